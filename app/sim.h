@@ -1,0 +1,132 @@
+// The headless simulator: the game's runtime on a fixed clock, driven by a
+// scripted pointer, writing a JSON-lines trace. Tests, benchmarks and bug
+// reports use it; bus-workshop-sim is a thin main() around it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/runtime.h"
+#include "platform/core/trace.h"
+#include "platform/io/scene_loader.h"
+
+namespace bw {
+
+struct ScreenshotRequest {
+  double t = 0.0;
+  std::string file;
+};
+
+struct SimOptions {
+  int scene = 0;
+  double seconds = 60.0;          // simulated seconds
+  int fps = 60;
+  uint64_t seed = 1;
+  std::string input;              // input script file
+  std::string trace;              // file, "-" for stdout, empty for none
+  std::vector<double> dumpAt;
+  std::vector<ScreenshotRequest> screenshots;
+  int untilScene = -1;
+  std::optional<uint64_t> monkey;
+  std::string ads = "fill";       // fill | fail | none | per kind list
+  double adsDelay = 0.5;          // seconds
+  std::string assets;             // asset folder; empty: the built-in one
+};
+
+/// Parse the command line. Returns false with `error` set (exit 2), or true;
+/// `help` tells that --help or --version was asked for (text in `error`).
+bool parseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::string& error, bool& help);
+std::string simUsage();
+
+struct InputTarget {
+  bool byName = false;
+  std::string name;   // without the @
+  Vec2 world;
+};
+
+struct InputCommand {
+  enum class Kind { Tap, Press, Glide, Release, Move, CloseAd, Load, Call };
+  double t = 0.0;
+  int line = 0;
+  Kind kind = Kind::Tap;
+  InputTarget target;
+  double duration = 0.0;  // glide
+  int scene = 0;          // load
+  std::string object;     // call
+  std::string method;
+  std::string text;
+};
+
+/// Parse an input script. Errors name the line: `input.txt:4: unknown command "tapp"`.
+bool parseInputScript(std::string_view text, std::string_view fileName, std::vector<InputCommand>& out,
+                      std::string& error);
+
+// Things the simulator can do only when the media and ad layers are linked in.
+struct SimHooks {
+  std::function<void(Runtime&, const SimOptions&)> setup;         // after the runtime exists
+  std::function<void(Runtime&)> beforeFrame;                        // e.g. deliver ad events
+  std::function<bool(Runtime&, const std::string& file, std::string& error)> screenshot;
+  std::function<bool(Runtime&)> closeAd;                            // input command close-ad
+  std::function<void()> teardown;
+};
+
+class Simulator {
+ public:
+  Simulator(SimOptions options, const ScriptRegistry& registry, SimHooks hooks = {});
+  ~Simulator();
+
+  /// Load assets and the first scene. Returns 0, or 3 with `error` set.
+  int prepare(std::string& error);
+  /// Run the whole simulation. Returns the exit code.
+  int run(std::string& error);
+  /// Run one frame (tests step frame by frame after prepare()).
+  void step();
+
+  Runtime& runtime() { return *runtime_; }
+  Trace& trace() { return *trace_; }
+  double time() const;
+  int64_t framesRun() const { return framesRun_; }
+  /// Queue commands as if they came from an input script.
+  void addInput(std::vector<InputCommand> commands);
+
+ private:
+  void feedInput(double t);
+  Vec2 targetWorld(const InputTarget& target);
+  void pointerAt(PointerAction action, Vec2 world);
+  void monkeyStep(double t);
+
+  SimOptions options_;
+  const ScriptRegistry& registry_;
+  SimHooks hooks_;
+  std::unique_ptr<std::ostream> traceFile_;
+  std::unique_ptr<Trace> trace_;
+  std::unique_ptr<Runtime> runtime_;
+  std::vector<InputCommand> commands_;
+  size_t nextCommand_ = 0;
+  std::vector<double> dumps_;
+  std::vector<ScreenshotRequest> shots_;
+  int64_t framesRun_ = 0;
+  bool releaseNextFrame_ = false;
+  // A glide in progress: one pointer move per frame.
+  struct Glide {
+    bool active = false;
+    Vec2 from;
+    InputTarget to;
+    int framesTotal = 0;
+    int framesDone = 0;
+  } glide_;
+  Vec2 pointerWorld_;
+  bool untilReached_ = false;
+  Random monkeyRandom_;
+  double monkeyNext_ = 0.5;
+};
+
+}  // namespace bw

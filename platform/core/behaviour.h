@@ -1,0 +1,242 @@
+// Script components. Every game script derives from Script<Self>, which gives
+// it the runtime calls (awake, start, update, pointer, onDestroy) and one
+// table of callable names:
+//
+//   class Scene_01 : public Script<Scene_01> {
+//    public:
+//     static constexpr std::string_view kClassName = "Scene_01";
+//     static auto methods() {
+//       static const Method<Scene_01> table[] = {
+//           method("scratches", &Scene_01::scratches),
+//           method("showToolsRack", &Scene_01::showToolsRack),  // a Sequence
+//       };
+//       return std::span(table);
+//     }
+//     static auto fields() { ... }   // optional: authored settings
+//
+// Button messages, tween completion calls, delayed and repeating calls and
+// sequence starts all go through that table. An unknown name is logged.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/core/game_object.h"
+#include "platform/core/ids.h"
+#include "platform/core/sequence.h"
+#include "platform/tween/tween.h"
+
+namespace bw {
+
+class Runtime;
+
+// An authored field value as the scene file gives it.
+using FieldValue = std::variant<bool, int64_t, double, std::string>;
+
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+
+  virtual std::string_view className() const = 0;
+
+  // Runtime calls. awake: the object (or this component) was created. start:
+  // the scene started, or the frame after this component was added.
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void pointerDown() {}
+  virtual void pointerDrag() {}
+  virtual void pointerUp() {}
+  virtual void onDestroy() {}
+
+  /// Call a method, or start a sequence, by its table name. False if unknown.
+  /// `text` goes to methods that take one (ad placements, reward labels);
+  /// methods without one ignore it.
+  virtual bool invokeByName(std::string_view name, const std::string& text = {}) = 0;
+  virtual bool hasMethod(std::string_view name) const = 0;
+  /// Set an authored field; returns an error text, or empty on success.
+  virtual std::string setField(std::string_view name, const FieldValue& value) = 0;
+
+  // [SECTION] Helpers for scripts
+  GameObject gameObject() const;
+  GameObject find(std::string_view name) const;
+  Runtime& runtime() const { return *runtime_; }
+  int sceneIndex() const;
+  void loadScene(int buildIndex) const;
+
+  /// Start a sequence of this script by name; it runs to its first wait now.
+  void startSequence(std::string_view name);
+  /// End every run of this script's sequence `name`.
+  void stopSequence(std::string_view name);
+  /// Call method `name` once after `delay` seconds.
+  void invoke(std::string_view name, float delay);
+  /// Call method `name` after `firstDelay`, then every `period` seconds.
+  void invokeRepeating(std::string_view name, float firstDelay, float period);
+
+  /// Animate `target`. A completion call named in the options goes to this
+  /// script's object.
+  void tween(const GameObject& target, const TweenRequest& request);
+  void pauseTweens(const GameObject& target);
+  void resumeTweens(const GameObject& target);
+  void stopTweens(const GameObject& target);
+
+  bool isRemoved() const { return removed_; }
+
+ protected:
+  // Used by Script<T> to hand a freshly made coroutine to the runtime.
+  void runSequence(std::string_view name, Sequence seq);
+
+ private:
+  friend class Runtime;
+  Runtime* runtime_ = nullptr;
+  ObjectId object_;
+  uint64_t serial_ = 0;     // unique for the process; ties scheduled work to this component
+  bool started_ = false;
+  bool removed_ = false;    // removal requested; takes effect at the end of the frame
+};
+
+template <class T>
+struct Method {
+  std::string_view name;
+  void (T::*call)() = nullptr;
+  Sequence (T::*sequence)() = nullptr;
+  void (T::*withText)(const std::string&) = nullptr;
+};
+
+template <class T>
+constexpr Method<T> method(std::string_view name, void (T::*fn)()) {
+  return {name, fn, nullptr, nullptr};
+}
+template <class T>
+constexpr Method<T> method(std::string_view name, Sequence (T::*fn)()) {
+  return {name, nullptr, fn, nullptr};
+}
+template <class T>
+constexpr Method<T> method(std::string_view name, void (T::*fn)(const std::string&)) {
+  return {name, nullptr, nullptr, fn};
+}
+
+template <class T>
+struct Field {
+  std::string_view name;
+  std::variant<bool T::*, int32_t T::*, float T::*, std::string T::*> member;
+};
+
+template <class T>
+constexpr Field<T> field(std::string_view name, bool T::*m) {
+  return {name, m};
+}
+template <class T>
+constexpr Field<T> field(std::string_view name, int32_t T::*m) {
+  return {name, m};
+}
+template <class T>
+constexpr Field<T> field(std::string_view name, float T::*m) {
+  return {name, m};
+}
+template <class T>
+constexpr Field<T> field(std::string_view name, std::string T::*m) {
+  return {name, m};
+}
+
+template <class T>
+class Script : public Behaviour {
+ public:
+  std::string_view className() const override { return T::kClassName; }
+
+  bool invokeByName(std::string_view name, const std::string& text = {}) override {
+    if constexpr (requires { T::methods(); }) {
+      for (const Method<T>& m : T::methods()) {
+        if (m.name != name) continue;
+        T* self = static_cast<T*>(this);
+        if (m.call) {
+          (self->*m.call)();
+        } else if (m.withText) {
+          (self->*m.withText)(text);
+        } else {
+          runSequence(m.name, (self->*m.sequence)());
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool hasMethod(std::string_view name) const override {
+    if constexpr (requires { T::methods(); }) {
+      for (const Method<T>& m : T::methods())
+        if (m.name == name) return true;
+    }
+    return false;
+  }
+
+  std::string setField(std::string_view name, const FieldValue& value) override {
+    if constexpr (requires { T::fields(); }) {
+      for (const Field<T>& f : T::fields()) {
+        if (f.name != name) continue;
+        return std::visit([&](auto member) { return assign(static_cast<T*>(this)->*member, value); }, f.member);
+      }
+    }
+    return "unknown field \"" + std::string(name) + "\"";
+  }
+
+ private:
+  static std::string assign(bool& out, const FieldValue& v) {
+    if (auto* b = std::get_if<bool>(&v)) {
+      out = *b;
+      return {};
+    }
+    return "expects true or false";
+  }
+  static std::string assign(int32_t& out, const FieldValue& v) {
+    if (auto* i = std::get_if<int64_t>(&v); i && *i >= INT32_MIN && *i <= INT32_MAX) {
+      out = static_cast<int32_t>(*i);
+      return {};
+    }
+    return "expects a whole number";
+  }
+  static std::string assign(float& out, const FieldValue& v) {
+    if (auto* d = std::get_if<double>(&v)) {
+      out = static_cast<float>(*d);
+      return {};
+    }
+    if (auto* i = std::get_if<int64_t>(&v)) {
+      out = static_cast<float>(*i);
+      return {};
+    }
+    return "expects a number";
+  }
+  static std::string assign(std::string& out, const FieldValue& v) {
+    if (auto* s = std::get_if<std::string>(&v)) {
+      out = *s;
+      return {};
+    }
+    return "expects a string";
+  }
+};
+
+// Makes script components by class name, for the scene loader and for
+// scripts that attach components at run time.
+class ScriptRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Behaviour>()>;
+
+  template <class T>
+  void add() {
+    factories_[std::string(T::kClassName)] = [] { return std::make_unique<T>(); };
+  }
+  std::unique_ptr<Behaviour> make(std::string_view className) const;
+  bool has(std::string_view className) const { return factories_.find(className) != factories_.end(); }
+
+ private:
+  std::map<std::string, Factory, std::less<>> factories_;
+};
+
+}  // namespace bw

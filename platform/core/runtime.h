@@ -1,0 +1,325 @@
+// Runtime: the scene, its objects and the frame loop.
+//
+// Frame order (fixed):
+//   start calls (scene start, components added last frame)
+//   -> input events and pointer callbacks -> update() of scripts
+//   -> scheduler (delayed/repeating calls, sequence resumptions)
+//   -> tweens (and their completion calls) -> physics -> particles
+//   -> end of frame: component removals, destruction, a requested scene load
+// Drawing reads the result afterwards.
+//
+// [SECTION] Backends   [SECTION] Scenes   [SECTION] Objects   [SECTION] Frame
+// [SECTION] Calls by name   [SECTION] Sequences and scheduler   [SECTION] Input
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/sequence.h"
+#include "platform/core/trace.h"
+#include "platform/io/scene_desc.h"
+#include "platform/tween/tween_engine.h"
+
+namespace bw {
+
+// [SECTION] Backends
+
+// Plays clips. The runtime keeps is-playing on its own clock, so the null
+// backend (simulator, tests) and SDL_mixer answer alike.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  /// Start a clip; returns a channel id, or -1.
+  virtual int play(const std::string& clip, float volume, bool loop) = 0;
+  virtual void stop(int channel) = 0;
+  virtual void pauseAll(bool paused) { (void)paused; }
+};
+
+// Steps 2D rigid bodies (Box2D in the real build).
+class PhysicsBackend {
+ public:
+  virtual ~PhysicsBackend() = default;
+  virtual int addBody(Vec2 position, float angleDegrees) = 0;
+  virtual void removeBody(int handle) = 0;
+  virtual void step(float dt) = 0;
+  virtual Vec2 position(int handle) const = 0;
+  virtual float angleDegrees(int handle) const = 0;
+  virtual void clear() = 0;
+};
+
+// Orthographic 2D camera over the 16:9 design area. Screen points are in
+// pixels with the origin at the bottom-left of the viewport.
+struct Camera {
+  float halfHeight = 3.0f;
+  Vec2 position;
+  Color background;
+  float viewportWidth = 1280.0f;   // pixels of the design area on screen
+  float viewportHeight = 720.0f;
+
+  float pixelsPerUnit() const { return viewportHeight / (2.0f * halfHeight); }
+  Vec3 screenToWorld(Vec3 screen) const;
+  Vec2 worldToScreen(Vec2 world) const;
+};
+
+enum class PointerAction { Down, Move, Up };
+
+struct PointerEvent {
+  PointerAction action = PointerAction::Move;
+  Vec2 screen;     // pixels, origin bottom-left
+  int finger = 0;  // 0 for the mouse and the first finger
+};
+
+using SceneHook = std::function<void(int index)>;
+
+class Runtime {
+ public:
+  explicit Runtime(const ScriptRegistry& registry);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // [SECTION] Backends
+  void setAudio(AudioBackend* audio) { audio_ = audio; }
+  void setPhysics(PhysicsBackend* physics) { physics_ = physics; }
+  void setTrace(Trace* trace) { trace_ = trace; }
+  Trace* trace() const { return trace_; }
+  void setUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
+  /// Called right after a scene has started (simulator: --until-scene).
+  void setSceneStartedHook(SceneHook hook) { sceneStarted_ = std::move(hook); }
+  const ScriptRegistry& registry() const { return registry_; }
+
+  // [SECTION] Scenes
+  void setBuild(BuildTable build) { build_ = std::move(build); }
+  const BuildTable& build() const { return build_; }
+  /// Load a scene by build index at the end of the current frame.
+  void loadScene(int index);
+  /// Load a scene now (before the first frame, or from tests between frames).
+  void loadSceneNow(int index);
+  int sceneIndex() const { return sceneIndex_; }
+  const std::string& sceneName() const;
+  const std::vector<Path>& paths() const;
+  Camera& camera() { return camera_; }
+  const Camera& camera() const { return camera_; }
+
+  // [SECTION] Objects
+  /// First live object with exactly this name (case-sensitive), in scene order.
+  GameObject find(std::string_view name);
+  GameObject handle(ObjectId id);
+  SceneObject* get(ObjectId id);
+  const SceneObject* get(ObjectId id) const;
+  bool alive(ObjectId id) const { return get(id) != nullptr; }
+  /// Alive and neither destroyed this frame nor inside an inactive parent.
+  bool activeInHierarchy(ObjectId id) const;
+  ObjectId createObject(std::string name, ObjectId parent = {});
+  void destroy(ObjectId id);
+  /// Every live object in scene order (parents before children). The list
+  /// is rebuilt after objects come or go: copy it before running scripts.
+  const std::vector<ObjectId>& objects() const;
+  size_t objectCount() const { return liveCount_; }
+
+  // World transform through the parent chain.
+  Vec3 worldPosition(ObjectId id) const;
+  void setWorldPosition(ObjectId id, Vec3 p);
+  float worldRotation(ObjectId id) const;
+  void setWorldRotation(ObjectId id, float degrees);
+  Vec3 worldScale(ObjectId id) const;
+  void setParent(ObjectId child, ObjectId parent);
+  /// World axis-aligned box of the object's sprite (or text/image).
+  Rect bounds(ObjectId id) const;
+  /// Local point (object space) to world, and back.
+  Vec2 localToWorld(ObjectId id, Vec2 local) const;
+  Vec2 worldToLocal(ObjectId id, Vec2 world) const;
+
+  Behaviour& addComponent(ObjectId id, std::unique_ptr<Behaviour> component);
+  void removeComponent(Behaviour& component);
+
+  void playSound(ObjectId id);
+  void stopSound(ObjectId id);
+  bool soundPlaying(ObjectId id) const;
+  void playParticles(ObjectId id);
+  void stopParticles(ObjectId id);
+  void addBody2D(ObjectId id);
+  void addBody3D(ObjectId id);
+
+  // [SECTION] Frame
+  /// Run one frame of dt seconds. The first frame of a run happens at t = 0.
+  void frame(double dt);
+  double time() const { return time_; }
+  int64_t frameCount() const { return frame_; }
+  float deltaTime() const { return static_cast<float>(dt_); }
+  Random& random() { return random_; }
+  TweenEngine& tweens() { return tweens_; }
+
+  // [SECTION] Calls by name
+  /// Call `method` on the first script of `target` that knows it (only
+  /// scripts of class `scriptClass`, when given). Logs an unknown name.
+  bool sendMessage(ObjectId target, std::string_view method, std::string_view scriptClass = {},
+                   const std::string& text = {});
+  void openUrl(const std::string& url);
+
+  // [SECTION] Sequences and scheduler
+  void runSequence(Behaviour& owner, std::string_view name, Sequence seq);
+  void stopSequences(Behaviour& owner, std::string_view name);
+  void invoke(Behaviour& owner, std::string_view method, double delay, double period);
+  int runningSequences(const Behaviour& owner, std::string_view name) const;
+
+  // [SECTION] Input
+  void pointer(const PointerEvent& e);
+  void setMultiTouch(bool enabled) { multiTouch_ = enabled; }
+  bool multiTouch() const { return multiTouch_; }
+  bool pointerHeld() const { return pointerDown_; }
+  Vec2 pointerScreen() const { return pointerScreen_; }
+  /// Front-most active object with a collider under a world point.
+  ObjectId hitTest(Vec2 world) const;
+
+  /// Run `fn` as the handler `script.handler`; a ScriptError stops it and is
+  /// logged as `object "x" not found in Script.handler`.
+  template <class F>
+  bool guarded(std::string_view script, std::string_view handler, F&& fn);
+  void reportError(std::string_view what, std::string_view script, std::string_view handler);
+
+  /// The JSON members of a dump event: "objects":[...].
+  std::string dumpJson() const;
+
+ private:
+  struct Slot {
+    std::unique_ptr<SceneObject> object;
+    uint32_t generation = 1;
+  };
+  struct SequenceRun {
+    Behaviour* owner = nullptr;
+    uint64_t ownerSerial = 0;
+    std::string name;
+    Sequence::Handle handle;
+    bool stopped = false;
+    bool running = false;   // inside resume() right now
+  };
+  struct Scheduled {
+    double due = 0.0;
+    uint64_t order = 0;
+    int64_t createdFrame = 0;
+    uint64_t ownerSerial = 0;
+    Behaviour* owner = nullptr;
+    // Either a sequence run to resume or a method to call.
+    SequenceRun* run = nullptr;
+    std::string method;
+    double period = -1.0;   // > 0: repeating
+    bool dead = false;
+  };
+
+  void instantiate(const ObjectDesc& desc, ObjectId parent);
+  void startPending();
+  void processInput();
+  void updateScripts();
+  void runScheduler();
+  void stepPhysics(float dt);
+  void stepParticles(float dt);
+  void endOfFrame();
+  void destroyNow(ObjectId id);
+  void resumeRun(SequenceRun* run);
+  void finishRun(SequenceRun* run, const char* op);
+  void dropRunsOf(const Behaviour& owner);
+  template <class F>
+  void forEachScript(ObjectId id, F&& fn);
+  bool callable(const Behaviour& b) const;
+  void trackName(ObjectId id, bool add);
+
+  const ScriptRegistry& registry_;
+  BuildTable build_;
+  int sceneIndex_ = -1;
+  int pendingScene_ = -1;
+  bool sceneJustLoaded_ = false;
+  Camera camera_;
+
+  std::vector<Slot> slots_;
+  std::vector<int32_t> freeSlots_;
+  size_t liveCount_ = 0;
+  uint64_t nextSceneOrder_ = 1;
+  uint64_t nextSerial_ = 1;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> byName_;
+  std::vector<ObjectId> pendingDestroy_;
+  std::vector<Behaviour*> pendingRemove_;
+  std::vector<Behaviour*> unstarted_;
+  mutable std::vector<ObjectId> order_;   // live objects in scene order (rebuilt lazily)
+  mutable bool orderDirty_ = true;
+  std::vector<ObjectId> frameOrder_;      // copy of order_ that scripts may not invalidate
+
+  std::vector<std::unique_ptr<SequenceRun>> runs_;
+  std::vector<Scheduled> scheduled_;
+  std::vector<size_t> dueScratch_;
+  uint64_t nextOrder_ = 1;
+
+  TweenEngine tweens_;
+  Random random_;
+  double time_ = 0.0;
+  double dt_ = 0.0;
+  int64_t frame_ = 0;
+  bool firstFrame_ = true;
+
+  std::vector<PointerEvent> input_;
+  bool pointerDown_ = false;
+  bool pressFrameDone_ = false;  // the drag call starts the frame after the press
+  ObjectId pressed_;
+  Vec2 pointerScreen_;
+  bool multiTouch_ = true;
+
+  AudioBackend* audio_ = nullptr;
+  PhysicsBackend* physics_ = nullptr;
+  Trace* trace_ = nullptr;
+  std::function<void(const std::string&)> urlOpener_;
+  SceneHook sceneStarted_;
+};
+
+// [SECTION] Template definitions
+
+template <class F>
+bool Runtime::guarded(std::string_view script, std::string_view handler, F&& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const ScriptError& e) {
+    reportError(e.what(), script, handler);
+  } catch (const std::exception& e) {
+    reportError(e.what(), script, handler);
+  }
+  return false;
+}
+
+template <class T>
+T& GameObject::addComponent() const {
+  data();  // throws when the object is missing
+  return static_cast<T&>(runtime_->addComponent(id_, std::make_unique<T>()));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+  for (auto& s : data().scripts) {
+    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void GameObject::removeComponent() const {
+  for (auto& s : data().scripts) {
+    if (auto* t = dynamic_cast<T*>(s.get()); t && !t->isRemoved()) {
+      runtime_->removeComponent(*t);
+      return;
+    }
+  }
+}
+
+}  // namespace bw

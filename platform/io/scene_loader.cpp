@@ -1,0 +1,405 @@
+// Scene loader.
+//
+// Checks: the JSON parses; every member has the expected type; no unknown
+// members (a typo must not pass silently); images and sound clips exist;
+// script classes and their fields are known; build indices run 0..n-1 with
+// no duplicates. Refuses the whole build on the first problem, so nothing is
+// ever half-loaded.
+//
+// [SECTION] Helpers   [SECTION] Components   [SECTION] Objects   [SECTION] Paths
+// [SECTION] Scenes and build table
+#include "platform/io/scene_loader.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/tween/ease.h"
+
+namespace bw {
+namespace {
+
+using json = nlohmann::json;
+
+// [SECTION] Helpers
+
+struct Where {
+  std::string file;
+  std::string object;  // empty at scene level
+
+  [[noreturn]] void fail(const std::string& what) const {
+    std::string msg = "scene " + file + ": ";
+    if (!object.empty()) msg += "object \"" + object + "\": ";
+    throw LoadError(msg + what);
+  }
+};
+
+void allowOnly(const Where& at, const json& j, const std::set<std::string>& keys, const char* kindOfMember) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!keys.count(it.key())) at.fail(std::string("unknown ") + kindOfMember + " \"" + it.key() + "\"");
+  }
+}
+
+float number(const Where& at, const json& j, const std::string& what) {
+  if (!j.is_number()) at.fail(what + " must be a number");
+  return j.get<float>();
+}
+
+int integer(const Where& at, const json& j, const std::string& what) {
+  if (!j.is_number_integer()) at.fail(what + " must be a whole number");
+  return j.get<int>();
+}
+
+bool boolean(const Where& at, const json& j, const std::string& what) {
+  if (!j.is_boolean()) at.fail(what + " must be true or false");
+  return j.get<bool>();
+}
+
+std::string string(const Where& at, const json& j, const std::string& what) {
+  if (!j.is_string()) at.fail(what + " must be a string");
+  return j.get<std::string>();
+}
+
+Vec2 vec2(const Where& at, const json& j, const std::string& what) {
+  if (!j.is_array() || j.size() != 2) at.fail(what + " must be [x, y]");
+  return {number(at, j[0], what), number(at, j[1], what)};
+}
+
+Vec3 vec3(const Where& at, const json& j, const std::string& what, float defaultZ) {
+  if (!j.is_array() || (j.size() != 2 && j.size() != 3)) at.fail(what + " must be [x, y] or [x, y, z]");
+  return {number(at, j[0], what), number(at, j[1], what), j.size() == 3 ? number(at, j[2], what) : defaultZ};
+}
+
+Color color(const Where& at, const json& j, const std::string& what) {
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) at.fail(what + " must be [r, g, b] or [r, g, b, a]");
+  return {number(at, j[0], what), number(at, j[1], what), number(at, j[2], what),
+          j.size() == 4 ? number(at, j[3], what) : 1.0f};
+}
+
+template <class F>
+void ifHas(const json& j, const char* key, F&& fn) {
+  if (auto it = j.find(key); it != j.end()) fn(*it);
+}
+
+// [SECTION] Components
+
+Vec2 imageSize(const LoadContext& ctx, const Where& at, const std::string& image, float ppu) {
+  std::string error;
+  auto px = imagePixelSize(ctx.paths.sprite(image), error);
+  if (!px) at.fail("sprite \"" + image + "\" " + error);
+  return {px->x / ppu, px->y / ppu};
+}
+
+SpriteComponent readSprite(const LoadContext& ctx, const Where& at, const json& j) {
+  if (!j.is_object()) at.fail("sprite must be an object");
+  allowOnly(at, j, {"image", "color", "order", "pivot", "size", "ppu"}, "sprite setting");
+  SpriteComponent s;
+  if (!j.contains("image")) at.fail("sprite has no image");
+  s.image = string(at, j["image"], "sprite image");
+  float ppu = ctx.pixelsPerUnit;
+  ifHas(j, "ppu", [&](const json& v) { ppu = number(at, v, "sprite ppu"); });
+  if (ppu <= 0.0f) at.fail("sprite ppu must be above 0");
+  s.size = imageSize(ctx, at, s.image, ppu);
+  ifHas(j, "size", [&](const json& v) { s.size = vec2(at, v, "sprite size"); });
+  ifHas(j, "color", [&](const json& v) { s.color = color(at, v, "sprite color"); });
+  ifHas(j, "order", [&](const json& v) { s.order = integer(at, v, "sprite order"); });
+  ifHas(j, "pivot", [&](const json& v) { s.pivot = vec2(at, v, "sprite pivot"); });
+  return s;
+}
+
+ButtonComponent readButton(const Where& at, const json& j) {
+  if (!j.is_object()) at.fail("button must be an object");
+  allowOnly(at, j, {"message", "target", "enabled"}, "button setting");
+  ButtonComponent b;
+  if (!j.contains("message")) at.fail("button has no message");
+  b.message = string(at, j["message"], "button message");
+  if (b.message.empty()) at.fail("button message is empty");
+  ifHas(j, "target", [&](const json& v) { b.target = string(at, v, "button target"); });
+  ifHas(j, "enabled", [&](const json& v) { b.enabled = boolean(at, v, "button enabled"); });
+  return b;
+}
+
+ColliderComponent readCollider(const Where& at, const json& j) {
+  ColliderComponent c;
+  if (j.is_string()) {
+    if (j.get<std::string>() != "sprite") at.fail("collider must be \"sprite\" or {\"size\": [w, h]}");
+    return c;
+  }
+  if (!j.is_object()) at.fail("collider must be \"sprite\" or {\"size\": [w, h]}");
+  allowOnly(at, j, {"size", "offset"}, "collider setting");
+  c.fromSprite = false;
+  if (!j.contains("size")) at.fail("collider has no size");
+  c.size = vec2(at, j["size"], "collider size");
+  ifHas(j, "offset", [&](const json& v) { c.offset = vec2(at, v, "collider offset"); });
+  return c;
+}
+
+SoundComponent readSound(const LoadContext& ctx, const Where& at, const json& j) {
+  if (!j.is_object()) at.fail("sound must be an object");
+  allowOnly(at, j, {"clip", "volume", "loop", "playOnStart"}, "sound setting");
+  SoundComponent s;
+  if (!j.contains("clip")) at.fail("sound has no clip");
+  s.clip = string(at, j["clip"], "sound clip");
+  ifHas(j, "volume", [&](const json& v) { s.volume = number(at, v, "sound volume"); });
+  ifHas(j, "loop", [&](const json& v) { s.loop = boolean(at, v, "sound loop"); });
+  ifHas(j, "playOnStart", [&](const json& v) { s.playOnStart = boolean(at, v, "sound playOnStart"); });
+  s.duration = 1.0;
+  if (ctx.clipLength) {
+    std::string error;
+    auto len = ctx.clipLength(s.clip, error);
+    if (!len) at.fail("sound clip \"" + s.clip + "\" " + error);
+    s.duration = *len;
+  }
+  return s;
+}
+
+ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const json& j) {
+  if (!j.is_object()) at.fail("particles must be an object");
+  allowOnly(at, j,
+            {"sprite", "burst", "rate", "duration", "lifetime", "lifetimeJitter", "speed", "speedJitter",
+             "direction", "spread", "gravity", "sizeStart", "sizeEnd", "spin", "colors", "colorEnd", "fadeToEnd",
+             "area", "loop", "playOnStart", "order"},
+            "particle setting");
+  ParticleSettings p;
+  ifHas(j, "sprite", [&](const json& v) { p.sprite = string(at, v, "particles sprite"); });
+  imageSize(ctx, at, p.sprite, ctx.pixelsPerUnit);  // only to check it exists
+  ifHas(j, "burst", [&](const json& v) { p.burst = integer(at, v, "particles burst"); });
+  ifHas(j, "rate", [&](const json& v) { p.rate = number(at, v, "particles rate"); });
+  ifHas(j, "duration", [&](const json& v) { p.duration = number(at, v, "particles duration"); });
+  ifHas(j, "lifetime", [&](const json& v) { p.lifetime = number(at, v, "particles lifetime"); });
+  ifHas(j, "lifetimeJitter", [&](const json& v) { p.lifetimeJitter = number(at, v, "particles lifetimeJitter"); });
+  ifHas(j, "speed", [&](const json& v) { p.speed = number(at, v, "particles speed"); });
+  ifHas(j, "speedJitter", [&](const json& v) { p.speedJitter = number(at, v, "particles speedJitter"); });
+  ifHas(j, "direction", [&](const json& v) { p.direction = number(at, v, "particles direction"); });
+  ifHas(j, "spread", [&](const json& v) { p.spread = number(at, v, "particles spread"); });
+  ifHas(j, "gravity", [&](const json& v) { p.gravity = number(at, v, "particles gravity"); });
+  ifHas(j, "sizeStart", [&](const json& v) { p.sizeStart = number(at, v, "particles sizeStart"); });
+  ifHas(j, "sizeEnd", [&](const json& v) { p.sizeEnd = number(at, v, "particles sizeEnd"); });
+  ifHas(j, "spin", [&](const json& v) { p.spin = number(at, v, "particles spin"); });
+  ifHas(j, "colors", [&](const json& v) {
+    if (!v.is_array()) at.fail("particles colors must be a list of colours");
+    for (const json& c : v) p.colors.push_back(color(at, c, "particles colors"));
+  });
+  ifHas(j, "colorEnd", [&](const json& v) { p.colorEnd = color(at, v, "particles colorEnd"); });
+  ifHas(j, "fadeToEnd", [&](const json& v) { p.fadeToEnd = boolean(at, v, "particles fadeToEnd"); });
+  ifHas(j, "area", [&](const json& v) { p.area = vec2(at, v, "particles area"); });
+  ifHas(j, "loop", [&](const json& v) { p.loop = boolean(at, v, "particles loop"); });
+  ifHas(j, "playOnStart", [&](const json& v) { p.playOnStart = boolean(at, v, "particles playOnStart"); });
+  ifHas(j, "order", [&](const json& v) { p.order = integer(at, v, "particles order"); });
+  if (p.burst < 0 || p.rate < 0.0f) at.fail("particles burst and rate cannot be negative");
+  if (p.lifetime <= 0.0f) at.fail("particles lifetime must be above 0");
+  return p;
+}
+
+TextComponent readText(const Where& at, const json& j) {
+  if (!j.is_object()) at.fail("text must be an object");
+  allowOnly(at, j, {"text", "size", "color", "order"}, "text setting");
+  TextComponent t;
+  ifHas(j, "text", [&](const json& v) { t.text = string(at, v, "text text"); });
+  ifHas(j, "size", [&](const json& v) { t.size = number(at, v, "text size"); });
+  ifHas(j, "color", [&](const json& v) { t.color = color(at, v, "text color"); });
+  ifHas(j, "order", [&](const json& v) { t.order = integer(at, v, "text order"); });
+  return t;
+}
+
+RawImageComponent readRawImage(const LoadContext& ctx, const Where& at, const json& j) {
+  if (!j.is_object()) at.fail("rawImage must be an object");
+  allowOnly(at, j, {"image", "color", "size", "order"}, "rawImage setting");
+  RawImageComponent r;
+  if (!j.contains("image")) at.fail("rawImage has no image");
+  r.image = string(at, j["image"], "rawImage image");
+  r.size = imageSize(ctx, at, r.image, ctx.pixelsPerUnit);
+  ifHas(j, "size", [&](const json& v) { r.size = vec2(at, v, "rawImage size"); });
+  ifHas(j, "color", [&](const json& v) { r.color = color(at, v, "rawImage color"); });
+  ifHas(j, "order", [&](const json& v) { r.order = integer(at, v, "rawImage order"); });
+  return r;
+}
+
+FieldValue fieldValue(const Where& at, const std::string& cls, const std::string& name, const json& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) return v.get<std::string>();
+  at.fail("script " + cls + ": field \"" + name + "\" must be a number, a string or true/false");
+}
+
+ScriptDesc readScript(const LoadContext& ctx, const Where& at, const json& j) {
+  ScriptDesc d;
+  const json* fields = nullptr;
+  if (j.is_string()) {
+    d.className = j.get<std::string>();
+  } else if (j.is_object()) {
+    allowOnly(at, j, {"class", "fields"}, "script setting");
+    if (!j.contains("class")) at.fail("script has no class");
+    d.className = string(at, j["class"], "script class");
+    if (j.contains("fields")) {
+      fields = &j["fields"];
+      if (!fields->is_object()) at.fail("script " + d.className + ": fields must be an object");
+    }
+  } else {
+    at.fail("scripts must list class names or {\"class\": ..., \"fields\": {...}}");
+  }
+  if (!ctx.registry || !ctx.registry->has(d.className)) at.fail("unknown script \"" + d.className + "\"");
+  if (fields) {
+    // Try every field on a scratch instance: the script's own types decide.
+    auto probe = ctx.registry->make(d.className);
+    for (auto it = fields->begin(); it != fields->end(); ++it) {
+      FieldValue v = fieldValue(at, d.className, it.key(), it.value());
+      std::string err = probe->setField(it.key(), v);
+      if (!err.empty()) at.fail("script " + d.className + ": field \"" + it.key() + "\" " + err);
+      d.fields.emplace_back(it.key(), std::move(v));
+    }
+  }
+  return d;
+}
+
+// [SECTION] Objects
+
+ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const json& j, std::set<std::string>& names) {
+  Where at{file, {}};
+  if (!j.is_object()) at.fail("every object must be a JSON object");
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+    at.fail("an object has no name");
+  ObjectDesc d;
+  d.name = j["name"].get<std::string>();
+  at.object = d.name;
+  names.insert(d.name);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const json& v = it.value();
+    if (key == "name") {
+    } else if (key == "tag") {
+      d.tag = string(at, v, "tag");
+    } else if (key == "active") {
+      d.active = boolean(at, v, "active");
+    } else if (key == "pos") {
+      d.position = vec3(at, v, "pos", 0.0f);
+    } else if (key == "scale") {
+      d.scale = vec3(at, v, "scale", 1.0f);
+    } else if (key == "rot") {
+      d.rotation = number(at, v, "rot");
+    } else if (key == "sprite") {
+      d.sprite = readSprite(ctx, at, v);
+    } else if (key == "button") {
+      d.button = readButton(at, v);
+    } else if (key == "collider") {
+      d.collider = readCollider(at, v);
+    } else if (key == "sound") {
+      d.sound = readSound(ctx, at, v);
+    } else if (key == "particles") {
+      d.particles = readParticles(ctx, at, v);
+    } else if (key == "text") {
+      d.text = readText(at, v);
+    } else if (key == "rawImage") {
+      d.rawImage = readRawImage(ctx, at, v);
+    } else if (key == "scripts") {
+      if (!v.is_array()) at.fail("scripts must be a list");
+      for (const json& s : v) d.scripts.push_back(readScript(ctx, at, s));
+    } else if (key == "children") {
+      if (!v.is_array()) at.fail("children must be a list");
+      for (const json& c : v) d.children.push_back(readObject(ctx, file, c, names));
+    } else {
+      at.fail("unknown component \"" + key + "\"");
+    }
+  }
+  if (d.collider && d.collider->fromSprite && !d.sprite && !d.rawImage && !d.text)
+    at.fail("collider \"sprite\" needs a sprite");
+  if (d.button && !d.collider) d.collider = ColliderComponent{};  // a button is tapped through its sprite
+  if (d.button && !d.sprite) at.fail("button needs a sprite");
+  return d;
+}
+
+// [SECTION] Paths
+
+std::vector<Path> readPaths(const Where& at, const json& j) {
+  if (!j.is_object()) at.fail("paths must be an object of name: [[x, y], ...]");
+  std::vector<Path> out;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    Where here = at;
+    Path p;
+    p.name = it.key();
+    if (!it.value().is_array() || it.value().size() < 2) here.fail("path \"" + p.name + "\" needs at least two points");
+    for (const json& pt : it.value()) p.points.push_back(vec3(here, pt, "path \"" + p.name + "\" point", 0.0f));
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// [SECTION] Scenes and build table
+
+json parseFile(const std::filesystem::path& file, const std::string& label) {
+  std::ifstream in(file);
+  if (!in) throw LoadError("scene " + label + ": file not found (" + file.string() + ")");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    // Turn the byte offset into a line number a person can jump to.
+    size_t line = 1;
+    for (size_t i = 0; i < std::min(text.size(), static_cast<size_t>(e.byte)); ++i) line += text[i] == '\n';
+    std::string what = e.what();
+    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+    throw LoadError("scene " + label + ":" + std::to_string(line) + ": bad JSON: " + what);
+  }
+}
+
+}  // namespace
+
+SceneDesc loadSceneFile(const LoadContext& ctx, const std::filesystem::path& file) {
+  std::string label = file.filename().string();
+  json j = parseFile(file, label);
+  Where at{label, {}};
+  if (!j.is_object()) at.fail("a scene must be a JSON object");
+  allowOnly(at, j, {"name", "camera", "objects", "paths"}, "scene setting");
+  SceneDesc scene;
+  scene.file = label;
+  if (!j.contains("name")) at.fail("the scene has no name");
+  scene.name = string(at, j["name"], "name");
+  ifHas(j, "camera", [&](const json& c) {
+    if (!c.is_object()) at.fail("camera must be an object");
+    allowOnly(at, c, {"halfHeight", "position", "background"}, "camera setting");
+    ifHas(c, "halfHeight", [&](const json& v) { scene.camera.halfHeight = number(at, v, "camera halfHeight"); });
+    ifHas(c, "position", [&](const json& v) { scene.camera.position = vec2(at, v, "camera position"); });
+    ifHas(c, "background", [&](const json& v) { scene.camera.background = color(at, v, "camera background"); });
+    if (scene.camera.halfHeight <= 0.0f) at.fail("camera halfHeight must be above 0");
+  });
+  ifHas(j, "paths", [&](const json& v) { scene.paths = readPaths(at, v); });
+  std::set<std::string> names;
+  ifHas(j, "objects", [&](const json& v) {
+    if (!v.is_array()) at.fail("objects must be a list");
+    for (const json& o : v) scene.objects.push_back(readObject(ctx, label, o, names));
+  });
+  return scene;
+}
+
+BuildTable loadBuild(const LoadContext& ctx) {
+  std::filesystem::path buildFile = ctx.paths.scenes() / "build.json";
+  json j = parseFile(buildFile, "build.json");
+  Where at{"build.json", {}};
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    at.fail("must be {\"scenes\": [{\"index\": 0, \"file\": \"...\"}, ...]}");
+  std::map<int, std::string> byIndex;
+  for (const json& e : j["scenes"]) {
+    if (!e.is_object()) at.fail("every scene entry must be an object");
+    allowOnly(at, e, {"index", "file"}, "build setting");
+    if (!e.contains("index") || !e.contains("file")) at.fail("every scene entry needs an index and a file");
+    int index = integer(at, e["index"], "index");
+    std::string file = string(at, e["file"], "file");
+    if (!byIndex.emplace(index, file).second) at.fail("build index " + std::to_string(index) + " is listed twice");
+  }
+  if (byIndex.empty()) at.fail("lists no scenes");
+  int expected = 0;
+  for (const auto& [index, file] : byIndex) {
+    if (index != expected) at.fail("build index " + std::to_string(expected) + " is missing");
+    ++expected;
+  }
+  BuildTable build;
+  for (const auto& [index, file] : byIndex) build.scenes.push_back(loadSceneFile(ctx, ctx.paths.scenes() / file));
+  return build;
+}
+
+}  // namespace bw

@@ -1,0 +1,36 @@
+// Reads the build table and every scene file it lists, validating all of it
+// before anything is instantiated. A problem raises LoadError whose text
+// names the file, the object and what is wrong, e.g.
+//   scene level1.json: object "hammer1": unknown component "Spirte"
+// The programs print it and exit with code 3.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/io/assets.h"
+#include "platform/io/scene_desc.h"
+
+namespace bw {
+
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LoadContext {
+  AssetPaths paths;
+  const ScriptRegistry* registry = nullptr;
+  ClipLengthFn clipLength;       // may be empty: every clip then lasts 1 s
+  float pixelsPerUnit = 100.0f;  // image pixels per world unit, unless a sprite says otherwise
+};
+
+/// Load scenes/build.json and each scene it lists, in build-index order.
+BuildTable loadBuild(const LoadContext& ctx);
+
+/// Load one scene file (also used by tools that check a single scene).
+SceneDesc loadSceneFile(const LoadContext& ctx, const std::filesystem::path& file);
+
+}  // namespace bw

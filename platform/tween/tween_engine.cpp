@@ -1,0 +1,269 @@
+// Tween engine. A tween captures its start values when it begins (after its
+// delay), works out its pass duration (from the speed when one is given),
+// and on every later frame writes the eased value of the axes it names.
+//
+// Passes: none runs once and then makes its completion call; loop jumps
+// back to the start at the end of every pass; pingPong plays the same curve
+// backwards in time on every other pass, so an overshooting ease overshoots
+// at the target end both ways.
+#include "platform/tween/tween_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/runtime.h"
+
+namespace bw {
+namespace {
+
+constexpr size_t kReserve = 2048;      // running tweens before the vector ever grows
+constexpr float kShakeFrequency = 6.0f; // wiggles per pass of a shake
+
+float component(const Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+void setComponent(Vec3& v, int axis, float value) {
+  if (axis == 0) {
+    v.x = value;
+  } else if (axis == 1) {
+    v.y = value;
+  } else {
+    v.z = value;
+  }
+}
+
+}  // namespace
+
+TweenEngine::TweenEngine() { tweens_.reserve(kReserve); }
+
+void TweenEngine::start(Runtime& rt, ObjectId target, ObjectId caller, const TweenRequest& r, int64_t frame) {
+  Tween tw;
+  tw.target = target;
+  tw.caller = caller;
+  tw.kind = r.kind;
+  tw.axes = r.axes;
+  tw.local = r.options.local;
+  tw.ease = r.options.ease;
+  tw.loop = r.options.loop;
+  tw.requested = r.to;
+  tw.time = r.options.time;
+  tw.speed = r.options.speed;
+  tw.delay = std::max(0.0f, r.options.delay);
+  tw.createdFrame = frame;
+  if (r.options.onComplete) tw.onComplete = r.options.onComplete;
+  if (r.kind == TweenKind::MovePath) {
+    for (const Path& p : rt.paths()) {
+      if (p.name == r.path) tw.path = p.points;
+    }
+    if (tw.path.empty()) {
+      throw ScriptError("path \"" + r.path + "\" not found");
+    }
+  }
+  tweens_.push_back(std::move(tw));
+  // With no delay the start values are those of this moment.
+  if (tweens_.back().delay <= 0.0f) begin(rt, tweens_.back());
+}
+
+void TweenEngine::begin(Runtime& rt, Tween& tw) {
+  tw.begun = true;
+  const SceneObject* o = rt.get(tw.target);
+  if (!o) {
+    tw.dead = true;
+    return;
+  }
+  switch (tw.kind) {
+    case TweenKind::Move: tw.from = tw.local ? o->localPosition : rt.worldPosition(tw.target); break;
+    case TweenKind::MovePath: tw.from = tw.path.front(); break;
+    case TweenKind::Scale:
+    case TweenKind::ShakeScale: tw.from = o->localScale; break;
+    case TweenKind::Rotate: tw.from = {0.0f, 0.0f, tw.local ? o->localRotation : rt.worldRotation(tw.target)}; break;
+  }
+  // Unnamed axes aim at where they already are.
+  tw.to = tw.from;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (tw.axes & (1 << axis)) setComponent(tw.to, axis, component(tw.requested, axis));
+  }
+  if (tw.kind == TweenKind::MovePath) tw.to = tw.path.back();
+  if (tw.kind == TweenKind::ShakeScale) tw.to = tw.requested;
+  if (tw.kind == TweenKind::Rotate) {
+    // Bring a target more than half a turn away one full turn closer (once).
+    float d = tw.to.z - tw.from.z;
+    if (d < -180.0f) {
+      tw.to.z += 360.0f;
+    } else if (d > 180.0f) {
+      tw.to.z -= 360.0f;
+    }
+  }
+  tw.duration = tw.time;
+  if (tw.speed > 0.0f) {
+    float distance = 0.0f;
+    if (tw.kind == TweenKind::MovePath) {
+      distance = pathLength(tw.path);
+    } else if (tw.kind == TweenKind::ShakeScale) {
+      distance = tw.to.length();
+    } else {
+      distance = (tw.to - tw.from).length();
+    }
+    tw.duration = distance / tw.speed;
+  }
+  tw.duration = std::max(0.0f, tw.duration);
+}
+
+void TweenEngine::apply(Runtime& rt, const Tween& tw, float p) {
+  SceneObject* o = rt.get(tw.target);
+  if (!o) return;
+  float e = easeEvaluate(tw.ease, p);
+  auto mix = [&](const Vec3& cur) {
+    Vec3 out = cur;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!(tw.axes & (1 << axis))) continue;
+      float a = component(tw.from, axis);
+      float b = component(tw.to, axis);
+      setComponent(out, axis, a + (b - a) * e);
+    }
+    return out;
+  };
+  switch (tw.kind) {
+    case TweenKind::Move:
+      if (tw.local) {
+        o->localPosition = mix(o->localPosition);
+      } else {
+        rt.setWorldPosition(tw.target, mix(rt.worldPosition(tw.target)));
+      }
+      break;
+    case TweenKind::MovePath: {
+      Vec3 p3 = pathPoint(tw.path, e);
+      if (tw.local) {
+        o->localPosition = p3;
+      } else {
+        rt.setWorldPosition(tw.target, p3);
+      }
+      break;
+    }
+    case TweenKind::Scale: o->localScale = mix(o->localScale); break;
+    case TweenKind::Rotate: {
+      float angle = tw.from.z + (tw.to.z - tw.from.z) * e;
+      if (tw.local) {
+        o->localRotation = angle;
+      } else {
+        rt.setWorldRotation(tw.target, angle);
+      }
+      break;
+    }
+    case TweenKind::ShakeScale: {
+      float wave = std::sin(p * kShakeFrequency * 2.0f * kPi) * (1.0f - e);
+      if (p >= 1.0f) wave = 0.0f;
+      o->localScale = tw.from + tw.to * wave;
+      break;
+    }
+  }
+}
+
+void TweenEngine::update(Runtime& rt, double dt, int64_t frame) {
+  // Completion calls may start or stop tweens: iterate by index over the
+  // tweens that existed when the frame began; new ones wait for the next frame.
+  size_t count = tweens_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (tweens_[i].dead || tweens_[i].paused || tweens_[i].createdFrame >= frame) continue;
+    if (!rt.get(tweens_[i].target)) {
+      tweens_[i].dead = true;
+      continue;
+    }
+    double step = dt;
+    if (!tweens_[i].begun) {
+      tweens_[i].delay -= static_cast<float>(step);
+      if (tweens_[i].delay > 1e-6f) continue;
+      step = std::max(0.0, static_cast<double>(-tweens_[i].delay));
+      begin(rt, tweens_[i]);
+      if (tweens_[i].dead) continue;
+    }
+    Tween& tw = tweens_[i];
+    tw.elapsed += step;
+    if (tw.loop == LoopKind::None) {
+      if (tw.duration <= 0.0f || tw.elapsed >= static_cast<double>(tw.duration) - 1e-6) {
+        apply(rt, tw, 1.0f);
+        tw.dead = true;
+        if (!tw.onComplete.empty()) {
+          std::string method = std::move(tweens_[i].onComplete);
+          ObjectId caller = tweens_[i].caller;
+          rt.sendMessage(caller, method);  // may grow tweens_: no references kept
+        }
+        continue;
+      }
+      apply(rt, tw, static_cast<float>(tw.elapsed / static_cast<double>(tw.duration)));
+      continue;
+    }
+    if (tw.duration <= 0.0f) {
+      apply(rt, tw, 1.0f);
+      continue;
+    }
+    const double duration = tw.duration;
+    if (tw.elapsed >= duration) {
+      auto passes = static_cast<int64_t>(tw.elapsed / duration);
+      tw.elapsed -= static_cast<double>(passes) * duration;
+      tw.pass += passes;
+    }
+    auto p = static_cast<float>(tw.elapsed / duration);
+    if (tw.loop == LoopKind::PingPong && (tw.pass % 2) == 1) p = 1.0f - p;
+    apply(rt, tw, p);
+  }
+  std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
+}
+
+void TweenEngine::pauseAll(ObjectId target) {
+  for (Tween& t : tweens_) {
+    if (t.target == target) t.paused = true;
+  }
+}
+
+void TweenEngine::resumeAll(ObjectId target) {
+  for (Tween& t : tweens_) {
+    if (t.target == target) t.paused = false;
+  }
+}
+
+void TweenEngine::stopAll(ObjectId target) {
+  for (Tween& t : tweens_) {
+    if (t.target == target) t.dead = true;
+  }
+}
+
+void TweenEngine::dropDead(const Runtime& rt) {
+  std::erase_if(tweens_, [&](const Tween& t) { return t.dead || !rt.alive(t.target); });
+}
+
+int TweenEngine::activeCount() const {
+  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.dead; }));
+}
+
+int TweenEngine::countFor(ObjectId target) const {
+  return static_cast<int>(
+      std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return !t.dead && t.target == target; }));
+}
+
+Vec3 TweenEngine::pathPoint(const std::vector<Vec3>& pts, float p) {
+  if (pts.empty()) return {};
+  if (pts.size() == 1) return pts.front();
+  p = std::clamp(p, 0.0f, 1.0f);
+  size_t segments = pts.size() - 1;
+  float f = p * static_cast<float>(segments);
+  size_t i = std::min(static_cast<size_t>(f), segments - 1);
+  float t = f - static_cast<float>(i);
+  const Vec3& p1 = pts[i];
+  const Vec3& p2 = pts[i + 1];
+  // End points are doubled so the curve starts and ends on them.
+  const Vec3& p0 = i == 0 ? p1 : pts[i - 1];
+  const Vec3& p3 = i + 2 < pts.size() ? pts[i + 2] : p2;
+  float t2 = t * t;
+  float t3 = t2 * t;
+  auto cr = [&](float a, float b, float c, float d) {
+    return 0.5f * ((2.0f * b) + (-a + c) * t + (2.0f * a - 5.0f * b + 4.0f * c - d) * t2 + (-a + 3.0f * b - 3.0f * c + d) * t3);
+  };
+  return {cr(p0.x, p1.x, p2.x, p3.x), cr(p0.y, p1.y, p2.y, p3.y), cr(p0.z, p1.z, p2.z, p3.z)};
+}
+
+float TweenEngine::pathLength(const std::vector<Vec3>& pts) {
+  float total = 0.0f;
+  for (size_t i = 1; i < pts.size(); ++i) total += (pts[i] - pts[i - 1]).length();
+  return total;
+}
+
+}  // namespace bw

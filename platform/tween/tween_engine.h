@@ -1,0 +1,81 @@
+// The tween engine: storage and per-frame stepping of running tweens.
+// Only platform/ includes this; game code uses tween.h through Behaviour.
+//
+// Storage is one vector reserved up front; finished tweens are compacted in
+// place, so stepping running tweens allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/ids.h"
+#include "platform/tween/tween.h"
+
+namespace bw {
+
+class Runtime;
+
+struct Path {
+  std::string name;
+  std::vector<Vec3> points;
+};
+
+class TweenEngine {
+ public:
+  TweenEngine();
+
+  /// Start a tween on `target`. `caller` receives the completion call.
+  void start(Runtime& rt, ObjectId target, ObjectId caller, const TweenRequest& request, int64_t frame);
+  void pauseAll(ObjectId target);
+  void resumeAll(ObjectId target);
+  void stopAll(ObjectId target);
+  /// Drop every tween whose object is gone (after a scene load).
+  void dropDead(const Runtime& rt);
+  void clear() { tweens_.clear(); }
+
+  /// Advance every running tween by dt seconds, apply values, make
+  /// completion calls. Tweens started during this frame wait for the next.
+  void update(Runtime& rt, double dt, int64_t frame);
+
+  int activeCount() const;
+  int countFor(ObjectId target) const;
+
+  /// Position on a path at progress p (0..1): a uniform Catmull-Rom
+  /// curve that passes through every point, ends clamped.
+  static Vec3 pathPoint(const std::vector<Vec3>& points, float p);
+  static float pathLength(const std::vector<Vec3>& points);
+
+ private:
+  struct Tween {
+    ObjectId target;
+    ObjectId caller;
+    TweenKind kind = TweenKind::Move;
+    uint8_t axes = kAxisAll;
+    bool local = false;
+    bool paused = false;
+    bool dead = false;
+    bool begun = false;           // start values captured (after the delay)
+    Ease ease = Ease::Linear;
+    LoopKind loop = LoopKind::None;
+    Vec3 from;
+    Vec3 to;
+    Vec3 requested;               // target as asked, before the rotate adjustment
+    float time = 1.0f;
+    float speed = 0.0f;
+    float duration = 1.0f;
+    float delay = 0.0f;
+    double elapsed = 0.0;         // within the current pass (double: 3 s of 1/60 steps must sum to 3)
+    int64_t pass = 0;             // completed passes (pingPong: odd = backwards)
+    int64_t createdFrame = 0;
+    std::vector<Vec3> path;       // copied at start: the scene's table may go first
+    std::string onComplete;
+  };
+
+  void begin(Runtime& rt, Tween& tw);
+  void apply(Runtime& rt, const Tween& tw, float progress);
+
+  std::vector<Tween> tweens_;
+};
+
+}  // namespace bw

@@ -1,0 +1,10 @@
+// Registers every script class the game's scenes may name.
+#pragma once
+
+#include "platform/core/behaviour.h"
+
+namespace bw {
+
+void registerGameScripts(ScriptRegistry& registry);
+
+}  // namespace bw
