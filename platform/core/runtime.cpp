@@ -882,6 +882,7 @@ void Runtime::processInput() {
   for (const PointerEvent& e : events) {
     pointerScreen_ = e.screen;
     Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
+    if (pointerFilter_ && pointerFilter_(e, {w.x, w.y})) continue;
     if (e.action == PointerAction::Down) {
       if (pointerDown_) continue;
       pointerDown_ = true;

@@ -80,6 +80,24 @@ struct PointerEvent {
 
 using SceneHook = std::function<void(int index)>;
 
+// Something drawn above the scene that is not a scene object: the test ad
+// networks' cards and banner strip. Areas are in world units of the design
+// area (camera space), so they sit where the scene would.
+struct OverlayItem {
+  enum class Kind { Box, Image, Text };
+  Kind kind = Kind::Box;
+  Rect area;
+  Color color;
+  float corner = 0.0f;     // Box: corner radius, world units
+  std::string image;       // Image: sprite file
+  std::string text;        // Text: what it says (centred in area)
+  float textSize = 0.4f;   // Text: world units
+};
+
+// Sees every pointer event before the scene; returns true to take it (a
+// full-screen ad takes them all).
+using PointerFilter = std::function<bool(const PointerEvent& e, Vec2 world)>;
+
 class Runtime {
  public:
   explicit Runtime(const ScriptRegistry& registry);
@@ -172,8 +190,13 @@ class Runtime {
   void invoke(Behaviour& owner, std::string_view method, double delay, double period);
   int runningSequences(const Behaviour& owner, std::string_view name) const;
 
+  // [SECTION] Overlay
+  std::vector<OverlayItem>& overlay() { return overlay_; }
+  const std::vector<OverlayItem>& overlay() const { return overlay_; }
+
   // [SECTION] Input
   void pointer(const PointerEvent& e);
+  void setPointerFilter(PointerFilter filter) { pointerFilter_ = std::move(filter); }
   void setMultiTouch(bool enabled) { multiTouch_ = enabled; }
   bool multiTouch() const { return multiTouch_; }
   bool pointerHeld() const { return pointerDown_; }
@@ -269,6 +292,8 @@ class Runtime {
   int64_t frame_ = 0;
   bool firstFrame_ = true;
 
+  std::vector<OverlayItem> overlay_;
+  PointerFilter pointerFilter_;
   std::vector<PointerEvent> input_;
   bool pointerDown_ = false;
   bool pressFrameDone_ = false;  // the drag call starts the frame after the press

@@ -48,7 +48,12 @@ std::string formatNumber(double value) {
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return out;
 }
 
 bool parseNumber(std::string_view token, double& value) {
@@ -713,7 +718,10 @@ void perform(const Voice& v, const Performance& p, int sampleRate, Noise& noise,
         const double t = p.firstTime + static_cast<double>(i) / rate;
         const double tClamped = std::max(t, 0.0);
         const double env = p.useEnvelope ? envelopeLevel(v.envelope, t, p.gate) : 1.0;
-        if (env <= 0.0 && t >= p.gate) break;  // released and silent: the hit is over
+        // Once released (or decayed to a zero sustain) and silent, the hit is over.
+        if (env <= 0.0 && (t >= p.gate || (v.envelope.sustain <= 0.0 && t >= v.envelope.attack + v.envelope.decay))) {
+            break;
+        }
         double sample = 0.0;
         if (isNoise) {
             sample = noise.next();
@@ -802,8 +810,12 @@ std::uint64_t voiceSeed(std::uint32_t seed, std::size_t voiceIndex) {
     return (static_cast<std::uint64_t>(seed) << 32) ^ (0xD1B54A32D192ED03ULL * (voiceIndex + 1));
 }
 
-void putLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
+void putLittleEndian(std::vector<char>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+}
+
+void putText(std::vector<char>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 }  // namespace
@@ -908,26 +920,30 @@ bool writeWav(const std::filesystem::path& path, std::span<const std::int16_t> s
         error = path.string() + ": too many samples for a WAV file";
         return false;
     }
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * kBytesPerSample);
+    const auto rate = static_cast<std::uint32_t>(sampleRate);
+    std::vector<char> bytes;
+    bytes.reserve(kHeaderBytes + 8 + dataBytes);
+    putText(bytes, "RIFF");
+    putLittleEndian(bytes, kHeaderBytes + dataBytes, 4);
+    putText(bytes, "WAVEfmt ");
+    putLittleEndian(bytes, 16, 4);                      // fmt chunk size
+    putLittleEndian(bytes, 1, 2);                       // PCM
+    putLittleEndian(bytes, 1, 2);                       // mono
+    putLittleEndian(bytes, rate, 4);
+    putLittleEndian(bytes, rate * kBytesPerSample, 4);  // bytes per second
+    putLittleEndian(bytes, kBytesPerSample, 2);         // block align
+    putLittleEndian(bytes, 16, 2);                      // bits per sample
+    putText(bytes, "data");
+    putLittleEndian(bytes, dataBytes, 4);
+    for (const std::int16_t s : samples) putLittleEndian(bytes, static_cast<std::uint16_t>(s), 2);
+
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = path.string() + ": cannot create the file";
         return false;
     }
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * kBytesPerSample);
-    const auto rate = static_cast<std::uint32_t>(sampleRate);
-    out.write("RIFF", 4);
-    putLittleEndian(out, kHeaderBytes + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    putLittleEndian(out, 16, 4);                      // fmt chunk size
-    putLittleEndian(out, 1, 2);                       // PCM
-    putLittleEndian(out, 1, 2);                       // mono
-    putLittleEndian(out, rate, 4);
-    putLittleEndian(out, rate * kBytesPerSample, 4);  // bytes per second
-    putLittleEndian(out, kBytesPerSample, 2);         // block align
-    putLittleEndian(out, 16, 2);                      // bits per sample
-    out.write("data", 4);
-    putLittleEndian(out, dataBytes, 4);
-    for (const std::int16_t s : samples) putLittleEndian(out, static_cast<std::uint16_t>(s), 2);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
         error = path.string() + ": cannot write the file";

@@ -1,0 +1,10 @@
+// Simulator hooks of the media layer.
+#pragma once
+
+#include "app/sim.h"
+
+namespace bw {
+
+SimHooks makeMediaSimHooks();
+
+}  // namespace bw
