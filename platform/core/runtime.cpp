@@ -490,6 +490,16 @@ void Runtime::addBody3D(ObjectId id) {
 // [SECTION] Frame
 
 void Runtime::frame(double dt) {
+  if (paused_ && !firstFrame_) {
+    // Only the filter (an ad on screen) sees input; nothing else moves.
+    std::vector<PointerEvent> events;
+    events.swap(input_);
+    for (const PointerEvent& e : events) {
+      Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
+      if (pointerFilter_) pointerFilter_(e, {w.x, w.y});
+    }
+    return;
+  }
   dt_ = firstFrame_ ? 0.0 : dt;
   if (!firstFrame_) {
     ++frame_;

@@ -172,6 +172,10 @@ class Runtime {
   /// Run one frame of dt seconds. The first frame of a run happens at t = 0.
   void frame(double dt);
   double time() const { return time_; }
+  /// While paused, frames deliver pointer events to the filter only and game
+  /// time stands still (a full-screen ad with the pause option).
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
   int64_t frameCount() const { return frame_; }
   float deltaTime() const { return static_cast<float>(dt_); }
   Random& random() { return random_; }
@@ -291,6 +295,7 @@ class Runtime {
   double dt_ = 0.0;
   int64_t frame_ = 0;
   bool firstFrame_ = true;
+  bool paused_ = false;
 
   std::vector<OverlayItem> overlay_;
   PointerFilter pointerFilter_;
