@@ -291,6 +291,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
 Simulator::~Simulator() {
   if (hooks_.teardown) hooks_.teardown();
   runtime_.reset();
+  setLogSink(nullptr);  // the sink writes into this simulator's trace
 }
 
 double Simulator::time() const { return runtime_->time(); }

@@ -94,6 +94,8 @@ class Simulator {
   Trace& trace() { return *trace_; }
   double time() const;
   int64_t framesRun() const { return framesRun_; }
+  /// Simulated time of the frame step() runs next.
+  double nextFrameTime() const { return static_cast<double>(framesRun_) / options_.fps; }
   /// Queue commands as if they came from an input script.
   void addInput(std::vector<InputCommand> commands);
 

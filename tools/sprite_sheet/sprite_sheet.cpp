@@ -200,8 +200,7 @@ int main(int argc, char** argv) {
   }
   const int sheetH = y + rowH + opt.pad;
 
-  SDL_Surface* sheet =
-      SDL_CreateRGBSurfaceWithFormat(0, sheetW, sheetH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetW, sheetH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!sheet) {
     std::fprintf(stderr, "SDL_CreateRGBSurface: %s\n", SDL_GetError());
     return 1;
@@ -212,8 +211,7 @@ int main(int argc, char** argv) {
     SDL_Rect dst{s.x, s.y, s.surface->w, s.surface->h};
     SDL_BlitSurface(s.surface, nullptr, sheet, &dst);
     if (opt.frame) drawFrame(sheet, s);
-    std::printf("%-40s %4dx%-4d at (%d,%d)\n", s.path.c_str(), s.surface->w, s.surface->h,
-                s.x, s.y);
+    std::printf("%-40s %4dx%-4d at (%d,%d)\n", s.path.c_str(), s.surface->w, s.surface->h, s.x, s.y);
     SDL_FreeSurface(s.surface);
   }
 

@@ -201,7 +201,8 @@ private:
             "envelope", "vibrato", "tremolo", "filter", "volume", "duty"};
         if (std::find(kVoiceWords.begin(), kVoiceWords.end(), word) != kVoiceWords.end()) {
             if (!draft_) return fail(line, quoted(word) + " belongs to a voice: start one with \"voice sine\" or similar");
-            if (word != "notes" && !draft_->seen.insert(std::string(word)).second) {
+            // notes add to the tune and filters to the chain; anything else twice is a slip.
+            if (word != "notes" && word != "filter" && !draft_->seen.insert(std::string(word)).second) {
                 return fail(line, quoted(word) + " given twice in this voice");
             }
             return voiceWord(word, args);
@@ -209,7 +210,7 @@ private:
         return fail(line, "unknown word " + quoted(word));
     }
 
-    // Reads exactly `count` plain numbers after `word`.
+    // Reads exactly as many plain numbers after `word` as `values` holds.
     bool numbers(std::string_view word, std::span<const std::string_view> args, std::span<double> values,
                  std::string_view meaning) {
         if (args.size() != values.size()) {
@@ -410,27 +411,29 @@ private:
 
     // filter low|high|band HZ [-> HZ] [Q]
     bool filter(std::span<const std::string_view> args) {
-        Voice& v = d().voice;
+        constexpr std::size_t kMaxStages = 4;
+        if (d().voice.filters.size() == kMaxStages) return fail(line_, "a voice takes at most 4 filters");
+        FilterStage& f = d().voice.filters.emplace_back();
         const char* usage = "\"filter\" needs a kind and a frequency, like \"filter low 2000\" or "
                             "\"filter band 500 -> 3000 2\"";
         if (args.size() < 2) return fail(line_, usage);
-        if (args[0] == "low") v.filter = FilterKind::low;
-        else if (args[0] == "high") v.filter = FilterKind::high;
-        else if (args[0] == "band") v.filter = FilterKind::band;
+        if (args[0] == "low") f.kind = FilterKind::low;
+        else if (args[0] == "high") f.kind = FilterKind::high;
+        else if (args[0] == "band") f.kind = FilterKind::band;
         else return fail(line_, "\"filter\" kind must be low, high or band, not " + quoted(args[0]));
-        if (!frequency("filter", args[1], v.filterFrom)) return false;
-        v.filterTo = v.filterFrom;
+        if (!frequency("filter", args[1], f.from)) return false;
+        f.to = f.from;
         std::size_t next = 2;
         if (next < args.size() && args[next] == "->") {
             if (next + 1 >= args.size()) return fail(line_, usage);
-            if (!frequency("filter", args[next + 1], v.filterTo)) return false;
+            if (!frequency("filter", args[next + 1], f.to)) return false;
             next += 2;
         }
         if (next < args.size()) {
-            if (!parseNumber(args[next], v.filterQ)) {
+            if (!parseNumber(args[next], f.q)) {
                 return fail(line_, "\"filter\": " + quoted(args[next]) + " is not a resonance number");
             }
-            if (!inRange("\"filter\" resonance", v.filterQ, 0.1, 20.0)) return false;
+            if (!inRange("\"filter\" resonance", f.q, 0.1, 20.0)) return false;
             ++next;
         }
         if (next != args.size()) return fail(line_, "\"filter\": too many values; " + std::string(usage));
@@ -672,10 +675,9 @@ public:
         switch (kind_) {
             case FilterKind::low: return v2;
             case FilterKind::band: return v1;
-            case FilterKind::high: return in - k_ * v1 - v2;
-            case FilterKind::none: break;
+            case FilterKind::high: break;
         }
-        return in;
+        return in - k_ * v1 - v2;
     }
 
 private:
@@ -707,11 +709,12 @@ void perform(const Voice& v, const Performance& p, int sampleRate, Noise& noise,
     // Vibrato swings the frequency linearly around the note, so over whole
     // wobbles the pitch averages out exactly (drones rely on that).
     const double vibratoSwing = std::exp2(v.vibratoDepth / 12.0) - 1.0;
-    const bool sweep = v.filter != FilterKind::none && v.filterFrom != v.filterTo;
-    const double logSweep = std::log(v.filterTo / v.filterFrom);
     const double maxStep = kMaxOscFraction;
-    Filter filter(v.filter, v.filterQ);
-    filter.tune(v.filterFrom, rate);
+    std::vector<Filter> filters;
+    for (const FilterStage& stage : v.filters) {
+        filters.emplace_back(stage.kind, stage.q);
+        filters.back().tune(stage.from, rate);
+    }
     std::vector<double> phases(p.freqs.size(), 0.0);
 
     for (std::size_t i = 0; i < p.count; ++i) {
@@ -737,9 +740,13 @@ void perform(const Voice& v, const Performance& p, int sampleRate, Noise& noise,
             }
             sample *= chordScale;
         }
-        if (v.filter != FilterKind::none) {
-            if (sweep && p.gate > 0.0) filter.tune(v.filterFrom * std::exp(logSweep * std::min(tClamped / p.gate, 1.0)), rate);
-            sample = filter.process(sample);
+        for (std::size_t k = 0; k < filters.size(); ++k) {
+            const FilterStage& stage = v.filters[k];
+            if (stage.from != stage.to && p.gate > 0.0) {
+                const double x = std::min(tClamped / p.gate, 1.0);
+                filters[k].tune(stage.from * std::pow(stage.to / stage.from, x), rate);
+            }
+            sample = filters[k].process(sample);
         }
         if (p.tremoloRate > 0.0) {
             sample *= 1.0 - v.tremoloDepth * (0.5 - 0.5 * std::cos(kTwoPi * p.tremoloRate * t));

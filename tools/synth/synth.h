@@ -23,7 +23,15 @@ inline constexpr int kDefaultSampleRate = 44100;  // Hz
 
 enum class Wave { sine, square, triangle, saw, noise };
 
-enum class FilterKind { none, low, high, band };
+enum class FilterKind { low, high, band };
+
+// One filter in a voice's chain; its frequency sweeps over each hit's gate.
+struct FilterStage {
+    FilterKind kind = FilterKind::low;
+    double from = 1000.0;  // Hz at the start of each hit
+    double to = 1000.0;    // Hz at the end of each hit's gate
+    double q = 0.707;      // resonance; 0.707 is flat
+};
 
 // Loudness shape of every hit a voice plays.
 struct Envelope {
@@ -49,10 +57,7 @@ struct Voice {
     double vibratoDepth = 0.0;   // semitones, up and down
     double tremoloRate = 0.0;    // Hz
     double tremoloDepth = 0.0;   // 0..1, how far the level dips
-    FilterKind filter = FilterKind::none;
-    double filterFrom = 1000.0;  // Hz at the start of each hit
-    double filterTo = 1000.0;    // Hz at the end of each hit's gate
-    double filterQ = 0.707;      // resonance; 0.707 is flat
+    std::vector<FilterStage> filters;  // applied in order
     double volume = 1.0;         // relative level in the mix
     double duty = 0.5;           // 0..1, high part of a square wave's cycle
     // A drone plays all the way round a looping clip without starting or

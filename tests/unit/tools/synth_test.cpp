@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,11 @@ TEST(SynthParse, MistakesAreReportedWithFileAndLine) {
         {"length 1\nlength 2\nvoice sine\n  pitch 440\n  gate 1\n", "pick.sfx:2: \"length\" given twice"},
         {"seed 1.5\nvoice noise\n  gate 1\n", "pick.sfx:1: \"seed\" must be a whole number from 0 to 4294967295"},
         {"gain nan\nvoice noise\n  gate 1\n", "pick.sfx:1: \"gain\": \"nan\" is not a number"},
+        {"voice noise\n  gate 1\n  repeat 2\n", "pick.sfx:3: \"repeat\" plays the voice's notes again, but it has none"},
+        {"voice noise\n  repeat 2.5\n  notes x\n", "pick.sfx:2: \"repeat\" must be a whole number from 1 to 1000"},
+        // A bar too many in a loop would silently wrap onto the start.
+        {"length 1\nloop\nvoice sine\n  notes C5\n  notes E5\n",
+         "pick.sfx:5: this note starts at 1 s, after the loop has ended at 1 s"},
         {"# nothing here yet\n", "pick.sfx:2: no voice: a recipe needs at least one \"voice\" line"},
     };
     for (const BadRecipe& c : cases) {
@@ -129,6 +135,8 @@ TEST(SynthLength, SecondsMatchTheRenderedClipAtEveryRate) {
         {"length 8b\ntempo 120\nloop\nvoice sine\n  pitch 440\n", 4.0},
         // A held voice lasts exactly the clip.
         {"length 0.75\nvoice saw\n  pitch 220\n  at 0.1\n", 0.75},
+        // Three rounds of a one-second bar; the last hit is half a second long.
+        {"tempo 120\nvoice noise\n  notes x r\n  repeat 3\n", 2.52},
         // Beats in "at" and "gate" follow the tempo too.
         {"tempo 90\nvoice sine\n  pitch 440\n  at 3b\n  gate 1.5b\n  envelope 0.01 0 1 0.2\n", 3.2},
     };
@@ -187,48 +195,51 @@ TEST(SynthLevel, OneShotsStartAndEndInSilence) {
 
 struct LoopRecipe {
     const char* text;
-    bool tonal;  // tones are checked sample by sample, noise by level
+    bool smooth;       // must also join sample by sample
+    double levelSlack; // how far the level may stray near the join; 0 = it wobbles anyway
 };
+
+// Level of `window` samples starting at `from`, wrapping round the loop.
+double loopRms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t window) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < window; ++i) sum += std::pow(s[(from + i) % s.size()], 2);
+    return std::sqrt(sum / static_cast<double>(window));
+}
 
 TEST(SynthLoop, EndJoinsTheStartWithoutASeam) {
     const LoopRecipe cases[] = {
         // A pitch that does not fit a whole number of cycles into the loop.
-        {"length 1\nloop\nvoice sine\n  pitch 437.3\n", true},
-        // Wobble, a filter that needs to settle and a pulse wave.
+        {"length 1\nloop\nvoice sine\n  pitch 437.3\n", true, 0.03},
+        // Wobble, filters that need to settle and a pulse wave.
         {"length 0.7\nloop\nvoice square\n  pitch 196.4\n  duty 0.3\n  vibrato 5.3 0.5\n  tremolo 3.1 0.5\n"
-         "  filter low 900 2\n", true},
+         "  filter low 900 2\n  filter high 120\n", true, 0.0},
         // A note that is still ringing when the loop comes round.
-        {"length 1\nloop\nvoice triangle\n  pitch 523\n  at 0.8\n  gate 0.4\n  envelope 0.01 0 1 0.2\n", true},
+        {"length 1\nloop\nvoice triangle\n  pitch 523\n  at 0.8\n  gate 0.4\n  envelope 0.01 0 1 0.2\n", true, 0.0},
         // A melody whose last note runs over the end.
-        {"length 2b\ntempo 120\nloop\nvoice sine\n  step 1/2\n  notes C5 E5 G5:2\n", true},
-        // Filtered noise.
-        {"length 0.5\nloop\nvoice noise\n  filter band 800 1\n", false},
+        {"length 2b\ntempo 120\nloop\nvoice sine\n  step 1/2\n  notes C5 E5 G5:2\n", true, 0.0},
+        // Deep rumbling noise is smooth, so a splice would click.
+        {"length 0.5\nloop\nvoice noise\n  filter low 300\n", true, 0.0},
+        // Hissing noise hides a splice, but not a dip in level.
+        {"length 0.5\nloop\nvoice noise\n  filter high 1000\n", false, 0.15},
     };
+    constexpr std::size_t kWindow = 882;  // samples, 20 ms
     for (const LoopRecipe& c : cases) {
         const auto s = render(c.text);
         const std::size_t n = s.size();
-        ASSERT_GT(n, 2000u) << c.text;
-        if (c.tonal) {
+        ASSERT_GT(n, 20 * kWindow) << c.text;
+        if (c.smooth) {
             // The step from the last sample to the first must look like any
             // other step in the clip.
             int largestStep = 0;
             for (std::size_t i = 1; i < n; ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
             EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 11 / 10 + 2) << c.text;
-        } else {
-            // Noise has no shape to follow, but its level must not dip or
-            // jump around the join.
-            constexpr std::size_t kWindow = 441;  // samples, 10 ms
-            auto rms = [&](std::size_t from) {
-                double sum = 0.0;
-                for (std::size_t i = 0; i < kWindow; ++i) sum += std::pow(s[(from + i) % n], 2);
-                return std::sqrt(sum / kWindow);
-            };
-            double overall = 0.0;
-            for (const std::int16_t v : s) overall += static_cast<double>(v) * v;
-            overall = std::sqrt(overall / static_cast<double>(n));
-            for (const std::size_t from : {n - kWindow, n - kWindow / 2, std::size_t{0}}) {
-                EXPECT_GT(rms(from), overall * 0.6) << c.text << " at " << from;
-                EXPECT_LT(rms(from), overall * 1.6) << c.text << " at " << from;
+        }
+        if (c.levelSlack > 0.0) {
+            // No dip or bump in level anywhere near the join.
+            const double overall = loopRms(s, 0, n);
+            for (std::size_t from = n - 10 * kWindow; from < n + 10 * kWindow; from += kWindow / 2) {
+                const double level = loopRms(s, from % n, kWindow);
+                EXPECT_NEAR(level / overall, 1.0, c.levelSlack) << c.text << " at sample " << from % n;
             }
         }
     }
@@ -279,6 +290,32 @@ TEST(SynthRender, VoicesPlayThePitchTheyAreGiven) {
     for (const PitchedRecipe& c : cases) {
         const auto samples = render(std::string("length 1\n") + c.voice);
         EXPECT_NEAR(measuredHz(samples), c.hz, c.hz * 0.01 + 2.0) << c.voice;
+    }
+}
+
+// Strength of one frequency in a one-second clip (Goertzel's algorithm).
+double strengthAt(const std::vector<std::int16_t>& s, double hz) {
+    const double coeff = 2.0 * std::cos(2.0 * std::numbers::pi * hz / kRate);
+    double prev = 0.0;
+    double prev2 = 0.0;
+    for (const std::int16_t v : s) {
+        const double next = v + coeff * prev - prev2;
+        prev2 = prev;
+        prev = next;
+    }
+    return std::sqrt(prev * prev + prev2 * prev2 - coeff * prev * prev2);
+}
+
+TEST(SynthRender, HighNotesDoNotWhistle) {
+    // A naive saw or square at 3100 Hz folds its 15th harmonic (46500 Hz)
+    // back down to 2400 Hz, a whistle well below the note itself.
+    const char* voices[] = {"voice saw\n", "voice square\n"};
+    constexpr double kNote = 3100.0;   // Hz
+    constexpr double kFolded = 2400.0; // Hz: 46500 lands 2400 above the 44100 Hz sample rate
+    constexpr double kQuiet = 0.005;   // -46 dB under the note
+    for (const char* voice : voices) {
+        const auto samples = render(std::string("length 1\n") + voice + "  pitch 3100\n");
+        EXPECT_LT(strengthAt(samples, kFolded), kQuiet * strengthAt(samples, kNote)) << voice;
     }
 }
 

@@ -1,0 +1,87 @@
+// Runtime costs: running tweens, find by name, and one simulated frame of a
+// busy scene. Targets: a 300-object frame of logic under 50 us; find under 1 us.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/core/script.h"
+#include "tests/support/scene_fixture.h"
+
+namespace bw {
+namespace {
+
+// A script with a little per-frame work, like an attention effect's owner.
+class Busy : public Script<Busy> {
+ public:
+  static constexpr std::string_view kClassName = "Busy";
+  void update() override { ticks += 1; }
+  int ticks = 0;
+};
+
+std::string sceneWith(int objects, bool sprites) {
+  std::string s = R"({"name": "Bench", "objects": [)";
+  for (int i = 0; i < objects; ++i) {
+    if (i) s += ",";
+    s += R"({"name": "obj)" + std::to_string(i) + R"(", "pos": [)" + std::to_string((i % 20) * 0.5 - 5) + "," +
+         std::to_string((i / 20) * 0.4 - 3) + "]";
+    if (sprites) s += R"(, "sprite": {"image": "dot.svg", "order": )" + std::to_string(i % 7) + "}";
+    if (i % 3 == 0) s += R"(, "scripts": ["Busy"])";
+    s += "}";
+  }
+  return s + "]}";
+}
+
+ScriptRegistry registry() {
+  ScriptRegistry r;
+  r.add<Busy>();
+  return r;
+}
+
+void BM_UpdateThousandTweens(benchmark::State& state) {
+  auto reg = registry();
+  test::SimRun run({sceneWith(1000, false)}, reg);
+  run.frames(1);
+  Behaviour& driver = *run.rt().find("obj0").getComponent<Busy>();
+  for (int i = 0; i < 1000; ++i) {
+    driver.tween(run.rt().find("obj" + std::to_string(i)),
+                 moveXY(3.0f, 2.0f, {.time = 2.0f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+  }
+  Runtime& rt = run.rt();
+  int64_t frame = rt.frameCount() + 1;
+  for (auto _ : state) {
+    rt.tweens().update(rt, 1.0 / 60, frame++);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_UpdateThousandTweens);
+
+void BM_FindByNameIn500(benchmark::State& state) {
+  auto reg = registry();
+  test::SimRun run({sceneWith(500, true)}, reg);
+  run.frames(1);
+  const std::string names[] = {"obj0", "obj250", "obj499", "nobody"};
+  size_t i = 0;
+  for (auto _ : state) {
+    GameObject o = run.rt().find(names[i++ & 3]);
+    benchmark::DoNotOptimize(o);
+  }
+}
+BENCHMARK(BM_FindByNameIn500);
+
+void BM_FrameOf300Objects(benchmark::State& state) {
+  auto reg = registry();
+  test::SimRun run({sceneWith(300, true)}, reg);
+  run.frames(1);
+  Behaviour& driver = *run.rt().find("obj0").getComponent<Busy>();
+  for (int i = 0; i < 300; i += 5) {
+    driver.tween(run.rt().find("obj" + std::to_string(i)),
+                 scaleXY(1.1f, 1.1f, {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+  }
+  for (auto _ : state) run.rt().frame(1.0 / 60);
+}
+BENCHMARK(BM_FrameOf300Objects);
+
+}  // namespace
+}  // namespace bw
+
+BENCHMARK_MAIN();

@@ -1,0 +1,98 @@
+#include "tests/support/scene_fixture.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace bw::test {
+
+SceneFolder::SceneFolder(const std::vector<std::string>& sceneJson) {
+  static std::atomic<int> counter{0};
+  dir_ = std::filesystem::temp_directory_path() /
+         ("bw-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir_ / "scenes");
+  std::ofstream build(dir_ / "scenes" / "build.json");
+  build << "{\"scenes\":[";
+  for (size_t i = 0; i < sceneJson.size(); ++i) {
+    std::string file = "scene" + std::to_string(i) + ".json";
+    std::ofstream(dir_ / "scenes" / file) << sceneJson[i];
+    build << (i ? "," : "") << "{\"index\":" << i << ",\"file\":\"" << file << "\"}";
+  }
+  build << "]}";
+}
+
+SceneFolder::~SceneFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::vector<std::string> traceLines(const Trace& trace, const std::string& ev,
+                                    const std::vector<std::string>& needles) {
+  std::vector<std::string> out;
+  std::string tag = "\"ev\":\"" + ev + "\"";
+  for (const std::string& line : trace.lines()) {
+    if (line.find(tag) == std::string::npos) continue;
+    bool all = true;
+    for (const std::string& n : needles) all = all && line.find(n) != std::string::npos;
+    if (all) out.push_back(line);
+  }
+  return out;
+}
+
+int runCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  std::array<char, 4096> buf{};
+  size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+  int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+SimRun::SimRun(const std::vector<std::string>& sceneJson, const ScriptRegistry& registry, SimOptions options)
+    : folder_(sceneJson) {
+  options.assets = folder_.path().string();
+  sim_ = std::make_unique<Simulator>(options, registry);
+  std::string error;
+  int code = sim_->prepare(error);
+  if (code != 0) throw std::runtime_error("fixture did not load: " + error);
+}
+
+void SimRun::runUntil(double seconds) {
+  while (sim_->nextFrameTime() <= seconds + 1e-9) sim_->step();
+}
+
+void SimRun::frames(int n) {
+  for (int i = 0; i < n; ++i) sim_->step();
+}
+
+void SimRun::input(const std::string& script) {
+  std::vector<InputCommand> cmds;
+  std::string error;
+  if (!parseInputScript(script, "input", cmds, error)) throw std::runtime_error(error);
+  sim_->addInput(std::move(cmds));
+}
+
+std::vector<std::string> SimRun::logs(const std::string& level) const {
+  std::vector<std::string> out;
+  for (const std::string& line : traceLines(sim_->trace(), "log", {"\"level\":\"" + level + "\""})) {
+    auto at = line.find("\"text\":\"");
+    std::string raw = line.substr(at + 8, line.size() - at - 10);
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '\\' && i + 1 < raw.size()) ++i;  // undo JSON escapes
+      text.push_back(raw[i]);
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+std::string simBinary() { return BW_SIM_BINARY; }
+std::filesystem::path fixtures() { return BW_TEST_FIXTURES; }
+
+}  // namespace bw::test

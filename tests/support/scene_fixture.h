@@ -1,0 +1,59 @@
+// Tiny scenes for tests: write scene JSON into a temporary asset folder and
+// run it in the simulator (sprites and sounds come from the game's assets).
+// Shared by tests/ and bench/, so a benchmark times the scene a test checks.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/sim.h"
+
+namespace bw::test {
+
+// A temporary asset folder whose scenes/build.json lists the given scenes
+// (index = position). Removed when the fixture goes.
+class SceneFolder {
+ public:
+  explicit SceneFolder(const std::vector<std::string>& sceneJson);
+  ~SceneFolder();
+  SceneFolder(const SceneFolder&) = delete;
+  SceneFolder& operator=(const SceneFolder&) = delete;
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// A simulator on a SceneFolder, prepared and ready to step.
+class SimRun {
+ public:
+  SimRun(const std::vector<std::string>& sceneJson, const ScriptRegistry& registry, SimOptions options = {});
+  Simulator& sim() { return *sim_; }
+  Runtime& rt() { return sim_->runtime(); }
+  Trace& trace() { return sim_->trace(); }
+  /// Run every frame up to and including the one at `seconds`.
+  void runUntil(double seconds);
+  void frames(int n);
+  /// Queue input script lines ("at 1.0 tap @x").
+  void input(const std::string& script);
+  /// Log lines of the given level seen so far (e.g. "error").
+  std::vector<std::string> logs(const std::string& level) const;
+
+ private:
+  SceneFolder folder_;
+  std::unique_ptr<Simulator> sim_;
+};
+
+/// Trace lines whose "ev" is `ev` (and that contain every `needles` text).
+std::vector<std::string> traceLines(const Trace& trace, const std::string& ev,
+                                    const std::vector<std::string>& needles = {});
+
+/// Run a command line, returning its exit code and capturing stdout+stderr.
+int runCommand(const std::string& command, std::string& output);
+
+/// The simulator program's path and the fixtures folder.
+std::string simBinary();
+std::filesystem::path fixtures();
+
+}  // namespace bw::test
