@@ -13,6 +13,7 @@
 
 #include "platform/core/log.h"
 #include "platform/io/clips.h"
+#include "platform/io/settings_file.h"
 
 #ifndef BW_ASSETS_DIR
 #define BW_ASSETS_DIR "assets"
@@ -327,6 +328,7 @@ int Simulator::prepare(std::string& error) {
     error = e.what();
     return 3;
   }
+  if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
   if (options_.scene >= static_cast<int>(runtime_->build().scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
     return 2;

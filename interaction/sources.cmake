@@ -1,1 +1,3 @@
-# Sources of interaction/ (none yet)
+list(APPEND BW_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/attention_effects.cpp
+)

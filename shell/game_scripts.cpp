@@ -2,12 +2,18 @@
 #include "shell/game_scripts.h"
 
 #include "ads/ad_scripts.h"
+#include "interaction/attention_effects.h"
+#include "shell/bg_sound_controller.h"
 #include "shell/demo_scene.h"
+#include "shell/main_menu.h"
 
 namespace bw {
 
 void registerGameScripts(ScriptRegistry& registry) {
   registry.add<DemoScene>();
+  registry.add<MainMenu>();
+  registry.add<BgSoundController>();
+  registerAttentionEffects(registry);
   registerAdScripts(registry);
 }
 

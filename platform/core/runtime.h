@@ -25,6 +25,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/sequence.h"
+#include "platform/core/settings.h"
 #include "platform/core/trace.h"
 #include "platform/io/scene_desc.h"
 #include "platform/tween/tween_engine.h"
@@ -114,6 +115,9 @@ class Runtime {
   /// Called right after a scene has started (simulator: --until-scene).
   void setSceneStartedHook(SceneHook hook) { sceneStarted_ = std::move(hook); }
   const ScriptRegistry& registry() const { return registry_; }
+
+  Settings& settings() { return settings_; }
+  const Settings& settings() const { return settings_; }
 
   // [SECTION] Scenes
   void setBuild(BuildTable build) { build_ = std::move(build); }
@@ -261,6 +265,7 @@ class Runtime {
   void trackName(ObjectId id, bool add);
 
   const ScriptRegistry& registry_;
+  Settings settings_;
   BuildTable build_;
   int sceneIndex_ = -1;
   int pendingScene_ = -1;

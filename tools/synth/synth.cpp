@@ -709,7 +709,6 @@ void perform(const Voice& v, const Performance& p, int sampleRate, Noise& noise,
     // Vibrato swings the frequency linearly around the note, so over whole
     // wobbles the pitch averages out exactly (drones rely on that).
     const double vibratoSwing = std::exp2(v.vibratoDepth / 12.0) - 1.0;
-    const double maxStep = kMaxOscFraction;
     std::vector<Filter> filters;
     for (const FilterStage& stage : v.filters) {
         filters.emplace_back(stage.kind, stage.q);
@@ -733,7 +732,7 @@ void perform(const Voice& v, const Performance& p, int sampleRate, Noise& noise,
             if (logGlide != 0.0 && glideTime > 0.0) ratio = std::exp(logGlide * std::min(tClamped / glideTime, 1.0));
             if (p.vibratoRate > 0.0) ratio *= 1.0 + vibratoSwing * std::sin(kTwoPi * p.vibratoRate * t);
             for (std::size_t k = 0; k < phases.size(); ++k) {
-                const double step = std::min(p.freqs[k] * ratio / rate, maxStep);
+                const double step = std::min(p.freqs[k] * ratio / rate, kMaxOscFraction);
                 sample += oscillator(v.wave, phases[k], step, v.duty);
                 phases[k] += step;
                 if (phases[k] >= 1.0) phases[k] -= 1.0;

@@ -43,28 +43,28 @@ struct Envelope {
 
 // One sounding event of a voice: a single note or a chord.
 struct Hit {
-    double start = 0.0;          // s from the start of the clip
-    double gate = 0.0;           // s the hit is held before its release
-    std::vector<double> freqs;   // Hz, one per chord tone
+    double start = 0.0;         // s from the start of the clip
+    double gate = 0.0;          // s the hit is held before its release
+    std::vector<double> freqs;  // Hz, one per chord tone
 };
 
 struct Voice {
     Wave wave = Wave::sine;
-    double glideRatio = 1.0;     // pitch at the end of a glide / at its start
-    double glideSeconds = -1.0;  // s a glide takes; negative = the whole gate
+    double glideRatio = 1.0;           // pitch at the end of a glide / at its start
+    double glideSeconds = -1.0;        // s a glide takes; negative = the whole gate
     Envelope envelope;
-    double vibratoRate = 0.0;    // Hz
-    double vibratoDepth = 0.0;   // semitones, up and down
-    double tremoloRate = 0.0;    // Hz
-    double tremoloDepth = 0.0;   // 0..1, how far the level dips
+    double vibratoRate = 0.0;          // Hz
+    double vibratoDepth = 0.0;         // semitones, up and down
+    double tremoloRate = 0.0;          // Hz
+    double tremoloDepth = 0.0;         // 0..1, how far the level dips
     std::vector<FilterStage> filters;  // applied in order
-    double volume = 1.0;         // relative level in the mix
-    double duty = 0.5;           // 0..1, high part of a square wave's cycle
+    double volume = 1.0;               // relative level in the mix
+    double duty = 0.5;                 // 0..1, high part of a square wave's cycle
     // A drone plays all the way round a looping clip without starting or
     // stopping; it has exactly one hit that spans the loop.
     bool drone = false;
     std::vector<Hit> hits;
-    int line = 0;                // recipe line of the "voice" word
+    int line = 0;                      // recipe line of the "voice" word
 };
 
 struct Recipe {

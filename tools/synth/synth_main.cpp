@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(inDir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == kRecipeExtension) sources.push_back(entry.path());
+    for (fs::directory_iterator it(inDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && it->path().extension() == kRecipeExtension) sources.push_back(it->path());
     }
     if (ec) {
         std::cerr << "bw-synth: cannot list " << inDir.string() << ": " << ec.message() << "\n";
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
                         clip.recipe.loop ? "  loop" : "");
         }
     }
-    std::printf("bw-synth: rendered %zu sounds (%.1f s of audio) into %s\n", clips.size(), totalSeconds,
-                outDir.string().c_str());
+    std::printf("bw-synth: rendered %zu sound%s (%.1f s of audio) into %s\n", clips.size(),
+                clips.size() == 1 ? "" : "s", totalSeconds, outDir.string().c_str());
     return kExitOk;
 }

@@ -1,0 +1,77 @@
+// Attention effects: see attention_effects.h for what each one does.
+#include "interaction/attention_effects.h"
+
+namespace bw {
+namespace {
+
+constexpr float kPulse = 0.1f;            // ScaleBtnEffect: scale added at the big end
+constexpr float kWiggle = 5.0f;           // ButtonEffect/Rotation: degrees of the first turn
+constexpr float kWiggleSpeed = 45.0f;     // degrees per second
+constexpr float kSqueezeX = 0.98f;        // ArrowEffect: absolute x scale
+constexpr float kSqueezeSpeed = 0.1f;     // scale units per second
+constexpr float kBob = 0.2f;              // world units
+constexpr float kBreathe = 1.06f;         // PlayButtonTween: absolute scale
+constexpr float kSpinTarget = -15000.0f;  // Rotation: degrees, far enough to turn for minutes
+constexpr float kSpinSpeed = 20.0f;       // degrees per second
+
+}  // namespace
+
+void ScaleBtnEffect::start() {
+  Vec3 s = gameObject().localScale();
+  tween(gameObject(), scaleXY(s.x + kPulse, s.y + kPulse,
+                              {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+}
+
+void ButtonEffect::start() {
+  gameObject().rotate(kWiggle);
+  tween(gameObject(), rotateZ(-kWiggle, {.speed = kWiggleSpeed, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
+}
+
+void ArrowEffect::start() {
+  tween(gameObject(), scaleX(kSqueezeX, {.speed = kSqueezeSpeed, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
+}
+
+void DownArrowEffect::start() {
+  Vec3 p = gameObject().position();
+  // The target's z is 0, not the arrow's own z.
+  tween(gameObject(), moveTo({p.x, p.y - kBob, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
+}
+
+void LeftArrowEffect::start() {
+  Vec3 p = gameObject().position();
+  tween(gameObject(), moveTo({p.x + kBob, p.y, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
+}
+
+void PlayButtonTween::start() {
+  tween(gameObject(), scaleTo({kBreathe, kBreathe, 0.0f}, {.time = 0.5f, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
+}
+
+void Rotation::start() {
+  gameObject().rotate(kWiggle);
+  tween(gameObject(), rotateZ(kSpinTarget, {.speed = kSpinSpeed, .ease = Ease::Linear}));
+}
+
+void BlinkEffect::start() { startSequence("blinkEffect"); }
+
+Sequence BlinkEffect::blinkEffect() {
+  gameObject().setColor(kHidden);
+  time = runtime().random().range(0.0f, 1.0f);
+  co_await wait(time);
+  gameObject().setColor(kShown);
+  time = runtime().random().range(0.0f, 1.0f);
+  co_await wait(time);
+  startSequence("blinkEffect");
+}
+
+void registerAttentionEffects(ScriptRegistry& registry) {
+  registry.add<ScaleBtnEffect>();
+  registry.add<ButtonEffect>();
+  registry.add<ArrowEffect>();
+  registry.add<DownArrowEffect>();
+  registry.add<LeftArrowEffect>();
+  registry.add<PlayButtonTween>();
+  registry.add<Rotation>();
+  registry.add<BlinkEffect>();
+}
+
+}  // namespace bw

@@ -1,0 +1,16 @@
+// Building web addresses safely: query values are percent-encoded, so a
+// setting can never add keys or change the path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bw {
+
+/// Percent-encode everything but the unreserved characters (A-Z a-z 0-9 - . _ ~).
+std::string percentEncode(std::string_view value);
+
+/// True for a plain host name: letters, digits, dots and hyphens only.
+bool isPlainHost(std::string_view host);
+
+}  // namespace bw

@@ -1,0 +1,21 @@
+// GameManager: the process-wide record the level scripts and the drag tools
+// share. Made on first use, never saved, never replaced.
+#pragma once
+
+#include <cstdint>
+
+namespace bw {
+
+class GameManager {
+ public:
+  /// The one record; the first call creates it with the starting values.
+  static GameManager& Instance();
+
+  int32_t countSandPaper = 0;  // level 1 sanding phase: 1 = scratches, 2 = filler
+  int32_t countHammer = 0;     // level 1 dents hammered out so far (0, 1, 2; 3 = all)
+  int32_t countTyreTool = 0;   // level 1 wheel being worked on: 1 or 2
+  bool mudLightRight = false;  // level 2: the right head-lamp is the light tools' target
+  bool mudLightLeft = false;   // level 2: the left head-lamp is the light tools' target
+};
+
+}  // namespace bw

@@ -1,0 +1,32 @@
+// MainMenu: the first scene. A nine-second arrival (the van drives in with
+// its horn, then the title, decorations, buttons and mascot drop in with an
+// elastic overshoot), then play leads to level 1 and rate-us opens the app's
+// store page.
+#pragma once
+
+#include "platform/core/script.h"
+
+namespace bw {
+
+class MainMenu : public Script<MainMenu> {
+ public:
+  static constexpr std::string_view kClassName = "MainMenu";
+  static auto methods() {
+    static const Method<MainMenu> table[] = {
+        method("mainMenuAction", &MainMenu::mainMenuAction),
+        method("playButton", &MainMenu::playButton),
+        method("rateusButton", &MainMenu::rateusButton),
+    };
+    return std::span(table);
+  }
+
+  void start() override;
+  Sequence mainMenuAction();
+  void playButton();
+  void rateusButton();
+
+  /// The store listing address built from the settings "storeHost" and "packageId".
+  static std::string storeAddress(const Settings& settings);
+};
+
+}  // namespace bw
