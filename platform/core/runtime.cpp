@@ -62,9 +62,16 @@ Runtime::~Runtime() {
     if (run->handle) run->handle.destroy();
   }
   runs_.clear();
+  scheduled_.clear();
+  // Every script hears onDestroy once, as at a scene load, so class-wide
+  // instances (the music, the ad controller) let go of this runtime.
   for (auto& slot : slots_) {
     if (!slot.object) continue;
-    for (auto& s : slot.object->scripts) s->removed_ = true;
+    for (auto& s : slot.object->scripts) {
+      if (s->removed_) continue;
+      s->removed_ = true;
+      guarded(s->className(), "onDestroy", [&] { s->onDestroy(); });
+    }
   }
   slots_.clear();
 }

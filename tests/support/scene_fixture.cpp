@@ -53,10 +53,18 @@ int runCommand(const std::string& command, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-SimRun::SimRun(const std::vector<std::string>& sceneJson, const ScriptRegistry& registry, SimOptions options)
-    : folder_(sceneJson) {
-  options.assets = folder_.path().string();
-  sim_ = std::make_unique<Simulator>(options, registry);
+SimRun::SimRun(const std::vector<std::string>& sceneJson, const ScriptRegistry& registry, SimOptions options,
+               SimHooks hooks)
+    : folder_(std::make_unique<SceneFolder>(sceneJson)) {
+  options.assets = folder_->path().string();
+  sim_ = std::make_unique<Simulator>(options, registry, std::move(hooks));
+  std::string error;
+  int code = sim_->prepare(error);
+  if (code != 0) throw std::runtime_error("fixture did not load: " + error);
+}
+
+SimRun::SimRun(const ScriptRegistry& registry, SimOptions options, SimHooks hooks) {
+  sim_ = std::make_unique<Simulator>(options, registry, std::move(hooks));
   std::string error;
   int code = sim_->prepare(error);
   if (code != 0) throw std::runtime_error("fixture did not load: " + error);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ class SceneFolder {
 // A simulator on a SceneFolder, prepared and ready to step.
 class SimRun {
  public:
-  SimRun(const std::vector<std::string>& sceneJson, const ScriptRegistry& registry, SimOptions options = {});
+  SimRun(const std::vector<std::string>& sceneJson, const ScriptRegistry& registry, SimOptions options = {},
+         SimHooks hooks = {});
+  /// The game's own scenes (or `options.assets`), starting on `options.scene`.
+  SimRun(const ScriptRegistry& registry, SimOptions options, SimHooks hooks = {});
   Simulator& sim() { return *sim_; }
   Runtime& rt() { return sim_->runtime(); }
   Trace& trace() { return sim_->trace(); }
@@ -41,7 +45,7 @@ class SimRun {
   std::vector<std::string> logs(const std::string& level) const;
 
  private:
-  SceneFolder folder_;
+  std::unique_ptr<SceneFolder> folder_;
   std::unique_ptr<Simulator> sim_;
 };
 
