@@ -1,1 +1,3 @@
-# Sources of levels/ (none yet)
+list(APPEND BW_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/level1/scene_01.cpp
+)

@@ -3,6 +3,9 @@
 
 #include "ads/ad_scripts.h"
 #include "interaction/attention_effects.h"
+#include "interaction/drag.h"
+#include "interaction/drag1.h"
+#include "levels/level1/scene_01.h"
 #include "shell/bg_sound_controller.h"
 #include "shell/demo_scene.h"
 #include "shell/main_menu.h"
@@ -14,6 +17,10 @@ void registerGameScripts(ScriptRegistry& registry) {
   registry.add<MainMenu>();
   registry.add<BgSoundController>();
   registerAttentionEffects(registry);
+  registry.add<Drag>();
+  registry.add<Drag1>();
+  registry.add<CollisionScript>();
+  registry.add<Scene_01>();
   registerAdScripts(registry);
 }
 

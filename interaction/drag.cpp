@@ -1,0 +1,65 @@
+// Drag: pick-up, carry and put back. See drag.h; the rows each handler
+// applies are in drag_tools.cpp, the rules of the drag frame in drag_rules.
+#include "interaction/drag.h"
+
+#include "interaction/drag_rules.h"
+#include "interaction/drag_tools.h"
+
+namespace bw {
+namespace {
+
+bool matches(const ToolRow& row, int scene, const GameObject& tool) {
+  if (row.scene != scene) return false;
+  return row.byTag ? tool.tag() == row.match : tool.name() == row.match;
+}
+
+}  // namespace
+
+Vec3 pointerWorld(Runtime& runtime) {
+  Vec2 s = runtime.pointerScreen();
+  return runtime.camera().screenToWorld({s.x, s.y, 0.0f});
+}
+
+void Drag::pointerDown() {
+  // One finger for the rest of the game: nothing turns multi-touch on again.
+  runtime().setMultiTouch(false);
+  GameObject tool = gameObject();
+  Vec3 p = tool.position();
+  offset = p - pointerWorld(runtime());
+  setPosOnUP = {p.x, p.y};
+  find("pick").playSound();
+  GameManager& gm = GameManager::Instance();
+  for (const ToolRow& row : toolRows()) {
+    if (!matches(row, sceneIndex(), tool)) continue;
+    pauseTweens(tool);
+    tool.setSortingOrder(kHeldOrder);
+    for (const char* indicator : row.indicator.choose(gm)) find(indicator).setColor(kShown);
+  }
+  ActionDownEvent.raise();
+}
+
+void Drag::pointerDrag() {
+  // Every frame while held, moving or not: a tool held still keeps working.
+  GameObject tool = gameObject();
+  tool.setPosition(pointerWorld(runtime()) + offset);
+  applyDragRules(*this, tool);
+  ActionMoveEvent.raise();
+}
+
+void Drag::pointerUp() {
+  GameObject tool = gameObject();
+  tool.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
+  find("drop").playSound();
+  GameManager& gm = GameManager::Instance();
+  for (const ToolRow& row : toolRows()) {
+    if (!matches(row, sceneIndex(), tool)) continue;
+    resumeTweens(tool);
+    if (row.stopSound) find(row.stopSound).stopSound();
+    if (row.stopParticles) find(row.stopParticles).stopParticles();
+    if (row.releaseOrder) tool.setSortingOrder(*row.releaseOrder);
+    for (const char* indicator : row.indicator.choose(gm)) find(indicator).setColor(kHidden);
+  }
+  ActionUpEvent.raise();
+}
+
+}  // namespace bw

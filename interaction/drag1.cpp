@@ -1,0 +1,74 @@
+// Drag1: see drag1.h.
+#include "interaction/drag1.h"
+
+namespace bw {
+namespace {
+
+constexpr float kPaintStep = 0.01f;   // alpha taken off "afterFiller" every tick
+constexpr float kPaintTick = 0.1f;    // seconds between ticks
+constexpr float kPaintDone = 0.1f;    // painting is finished at or below this alpha
+constexpr std::string_view kPipe = "paintPipe";
+
+Vec3 pipeWorld(Runtime& rt) {
+  return rt.camera().screenToWorld({rt.pointerScreen().x, Drag1::kPipeScreenY, 0.0f});
+}
+
+}  // namespace
+
+void Drag1::pointerDown() {
+  // Once painted, the pipe leaves with its own move; presses do nothing.
+  if (painted) return;
+  runtime().setMultiTouch(false);
+  GameObject pipe = gameObject();
+  Vec3 p = pipe.position();
+  offset = p - pipeWorld(runtime());
+  setPosOnUP = {p.x, p.y};
+  if (pipe.name() == kPipe) {
+    pauseTweens(pipe);
+    find("yellow_paint").playParticles();
+    find("paintSound").playSound();
+    startSequence("pipeAction");
+  }
+  ActionDownEvent.raise();
+}
+
+void Drag1::pointerDrag() {
+  if (painted) return;
+  // The screen y is fixed, so the pipe keeps its height and follows x only.
+  gameObject().setPosition(pipeWorld(runtime()) + offset);
+  ActionMoveEvent.raise();
+}
+
+void Drag1::pointerUp() {
+  if (painted) return;
+  GameObject pipe = gameObject();
+  pipe.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
+  if (pipe.name() == kPipe) {
+    resumeTweens(pipe);
+    find("yellow_paint").stopParticles();
+    find("paintSound").stopSound();
+    stopSequence("pipeAction");  // every run, a self-restarted one included
+  }
+  ActionUpEvent.raise();
+}
+
+Sequence Drag1::pipeAction() {
+  co_await wait(kPaintTick);
+  GameObject layer = find("afterFiller");
+  float a = layer.color().a;
+  if (a > kPaintDone) {
+    layer.setColor({1.0f, 1.0f, 1.0f, a - kPaintStep});
+    startSequence("pipeAction");
+    co_return;
+  }
+  find("paintSound").stopSound();
+  find("yellow_paint").stopParticles();
+  layer.setColor(kHidden);
+  co_await wait(kPaintTick);
+  GameObject level = find("Scene_01");
+  level.data();
+  painted = true;
+  runtime().sendMessage(level.id(), "paintPipe", "Scene_01");
+}
+
+}  // namespace bw

@@ -1,0 +1,113 @@
+// The rule mechanism shared by every level: area test, guard, working step,
+// completion. The tables are data in drag_rules_level*.cpp.
+#include "interaction/drag_rules.h"
+
+#include "interaction/drag.h"
+
+namespace bw {
+
+bool RuleGuard::holds(const GameManager& gm) const {
+  switch (on) {
+    case On::None: return true;
+    case On::CountSandPaper: return gm.countSandPaper == value;
+    case On::CountHammer: return gm.countHammer == value;
+    case On::CountTyreTool: return gm.countTyreTool == value;
+    case On::MudLightRight: return gm.mudLightRight;
+    case On::MudLightLeft: return gm.mudLightLeft;
+  }
+  return false;
+}
+
+const RuleSet* rulesForScene(int sceneIndex) {
+  const RuleSet* sets[] = {&level1Rules()};
+  for (const RuleSet* s : sets) {
+    if (s->scene == sceneIndex) return s;
+  }
+  return nullptr;
+}
+
+namespace {
+
+bool inside(Behaviour& drag, const char* area, Vec3 p) {
+  // Looked up by name on every frame; a point on an edge is outside.
+  return drag.find(area).bounds().containsStrict(p.x, p.y);
+}
+
+void setAlpha(const GameObject& o, float a) { o.setColor({1.0f, 1.0f, 1.0f, a}); }
+
+void complete(Behaviour& drag, const GameObject& tool, const RuleSet& set, const DragRule& rule) {
+  GameManager& gm = GameManager::Instance();
+  if (rule.fade) {
+    if (rule.sound && drag.find(rule.sound).soundPlaying()) drag.find(rule.sound).stopSound();
+    if (rule.particles && drag.find(rule.particles).particlesPlaying()) drag.find(rule.particles).stopParticles();
+  }
+  for (const RuleStep& s : rule.completion) {
+    switch (s.op) {
+      case RuleStep::Op::HideIndicator: drag.find(s.name).setColor(kHidden); break;
+      case RuleStep::Op::ShowIndicator: drag.find(s.name).setColor(kShown); break;
+      case RuleStep::Op::SetLayer: setAlpha(drag.find(s.name), s.alpha); break;
+      // Takes effect at the end of the frame: the rest of this frame's rules
+      // still run, and the tool then gets no release.
+      case RuleStep::Op::RemoveDrag: tool.removeComponent<Drag>(); break;
+      case RuleStep::Op::StopTweens: drag.stopTweens(tool); break;
+      case RuleStep::Op::SetFlag: (s.flag == GmFlag::MudLightRight ? gm.mudLightRight : gm.mudLightLeft) = s.value; break;
+      case RuleStep::Op::SetOrder: tool.setSortingOrder(s.order); break;
+    }
+  }
+  if (rule.action) {
+    GameObject level = drag.find(set.levelScript);
+    level.data();  // a missing level object stops the frame here, logged
+    drag.runtime().sendMessage(level.id(), rule.action, set.levelScript);
+  }
+}
+
+void work(Behaviour& drag, const DragRule& rule, float alpha) {
+  if (rule.sound) {
+    GameObject s = drag.find(rule.sound);
+    if (!s.soundPlaying()) s.playSound();
+  }
+  if (rule.particles) {
+    GameObject p = drag.find(rule.particles);
+    if (!p.particlesPlaying()) p.playParticles();
+  }
+  setAlpha(drag.find(rule.progress.name), alpha + rule.progress.step);
+  for (const FadeLayer& c : rule.companions) {
+    GameObject layerObj = drag.find(c.name);
+    setAlpha(layerObj, layerObj.color().a + c.step);
+  }
+}
+
+}  // namespace
+
+void applyDragRules(Behaviour& drag, const GameObject& tool) {
+  const RuleSet* set = rulesForScene(drag.sceneIndex());
+  if (!set) return;
+  GameManager& gm = GameManager::Instance();
+  for (const DragRule& rule : set->rules) {
+    // The point the drag has just moved the tool to; earlier rules may not move it.
+    Vec3 p = tool.position();
+    if (rule.areaFirst) {
+      if (!inside(drag, rule.area, p)) continue;
+      if (tool.name() != rule.tool) continue;
+    } else {
+      if (tool.name() != rule.tool) continue;
+      if (!inside(drag, rule.area, p)) continue;
+    }
+    if (!rule.guard.holds(gm)) continue;
+    if (!rule.fade) {
+      complete(drag, tool, *set, rule);
+      continue;
+    }
+    float a = drag.find(rule.progress.name).color().a;
+    bool down = rule.progress.step < 0.0f;
+    bool working = down ? a > rule.threshold : a < rule.threshold;
+    bool done = down ? a <= rule.threshold : a >= rule.threshold;
+    if (working) {
+      work(drag, rule, a);
+    } else if (done) {
+      complete(drag, tool, *set, rule);
+    }
+  }
+}
+
+}  // namespace bw

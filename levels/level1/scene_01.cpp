@@ -1,0 +1,436 @@
+// Scene_01: see scene_01.h. Tween names (T1..T16, W1..W19) follow the
+// level's animation sheet; end points are exact, start points are authored.
+//
+// [SECTION] Scene start   [SECTION] Rack   [SECTION] Body work
+// [SECTION] Lifter and wheels   [SECTION] The end
+#include "levels/level1/scene_01.h"
+
+#include "interaction/attention_effects.h"
+#include "interaction/drag.h"
+#include "interaction/drag1.h"
+#include "shell/game_manager.h"
+#include "shell/scenes.h"
+
+namespace bw {
+namespace {
+
+constexpr float kRackIn = -2.38f;   // toolRack x when shown
+constexpr float kRackOut = -7.24f;  // toolRack x when put away
+constexpr float kBlow = 0.3f;       // seconds per hammer flip
+constexpr int kWobbles = 9;         // wobbles before a screw or wheel comes off
+constexpr float kWobble = 0.2f;     // seconds per wobble flip
+
+TweenOptions linear(float time, const char* onComplete = nullptr, bool local = false) {
+  return {.time = time, .ease = Ease::Linear, .local = local, .onComplete = onComplete};
+}
+TweenOptions elastic(float time, const char* onComplete = nullptr) {
+  return {.time = time, .ease = Ease::OutElastic, .onComplete = onComplete};
+}
+
+struct Dent {
+  Vec2 at;     // T10: where the hammer strikes
+  Vec2 leave;  // T11: where it waits afterwards
+};
+constexpr Dent kDents[3] = {
+    {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
+    {{0.7753496f, -0.5437441f}, {4.62f, 0.77f}},
+    {{-1.197436f, -0.1532969f}, {6.29f, 0.77f}},
+};
+
+}  // namespace
+
+// [SECTION] Scene start
+
+void Scene_01::start() {
+  count = 0;
+  tyreTool = 0;
+  countHammer = 0;
+  countLifter = 0;
+  GameManager& gm = GameManager::Instance();
+  gm.countTyreTool = 1;
+  gm.countHammer = 0;
+  gm.countSandPaper = 0;
+  GameObject nextButton = find("nextButton");
+  nextButton.setButtonEnabled(false);
+  nextButton.setColor(kHidden);
+  for (const char* b : {"sandPaper", "hammer1", "hammer2", "lifterHandle", "tray", "brush", "tyreTool", "tape", "paintGun"})
+    find(b).setButtonEnabled(false);
+  find("textWow").setLocalScale(0.0f, 0.0f);
+  for (const char* l : {"afterScratches", "fillerLayer", "afterFiller", "ind1", "ind2", "ind3", "ind4", "indRed1",
+                        "indRed2", "indRed3"})
+    find(l).setColor(kHidden);
+  find("arrivalSound").playSound();
+  tween(find("msgDialouge"), moveY(1.63f, elastic(1.5f, "showToolsRack")));  // T1
+}
+
+void Scene_01::finalCelebrations() {
+  find("FinalParticles").playParticles();
+  find("finalSound").playSound();
+}
+
+// [SECTION] Rack
+
+void Scene_01::reveal(const char* button) {
+  GameObject b = find(button);
+  b.addComponent<ScaleBtnEffect>();
+  b.setButtonEnabled(true);
+  stopSequence("showToolsRack");
+}
+
+Sequence Scene_01::showToolsRack() {
+  GameManager& gm = GameManager::Instance();
+  count += 1;
+  co_await wait(0.1f);
+  auto rackIn = [this] { tween(find("toolRack"), moveX(kRackIn, linear(2.0f))); };  // T3
+  if (count == 1) {
+    gm.countSandPaper += 1;
+    find("msgSound").playSound();
+    co_await wait(2.0f);
+    tween(find("msgDialouge"), moveY(3.69f, {.time = 1.0f, .ease = Ease::InElastic}));  // T2
+    co_await wait(1.0f);
+    rackIn();
+    co_await wait(2.0f);
+    reveal("sandPaper");
+  }
+  if (count == 2) {
+    rackIn();
+    co_await wait(2.0f);
+    reveal("hammer1");
+  }
+  if (count == 3) {
+    rackIn();
+    co_await wait(2.0f);
+    reveal("tray");
+  }
+  if (count == 4) {
+    gm.countSandPaper += 1;
+    rackIn();
+    co_await wait(2.0f);
+    reveal("sandPaper");
+  }
+  if (count == 5) {
+    gm.countSandPaper += 1;
+    rackIn();
+    co_await wait(2.0f);
+    reveal("paintGun");
+  }
+  if (count == 6) {
+    gm.countSandPaper += 1;
+    rackIn();
+    co_await wait(2.0f);
+    reveal("tyreTool");
+  }
+  if (count == 7) {
+    gm.countSandPaper += 1;
+    rackIn();
+    co_await wait(2.0f);
+    reveal("hammer1");
+  }
+}
+
+// Every rack handler: this button is done (a second tap does nothing), its
+// pulse ends, and the rack slides away while the tool flies in.
+void Scene_01::slideRackOut(const char* button) {
+  GameObject b = find(button);
+  b.setButtonEnabled(false);
+  stopTweens(b);
+}
+
+void Scene_01::sandPaperButton() {
+  slideRackOut("sandPaper");
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                            // T4
+  tween(find("sandPaper2"), moveX(3.441349f, elastic(1.0f, "applyDragSandPaper2")));  // T5
+}
+
+void Scene_01::hammer1Button() {
+  countHammer += 1;
+  slideRackOut("hammer1");
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));  // T4
+  if (countHammer == 1) tween(find("hammer3"), moveX(4.62f, elastic(1.0f, "applyDragHammer3")));  // T8
+  if (countHammer == 2) tween(find("hammer4"), moveX(4.62f, elastic(1.0f, "applyDragHammer4")));  // T9
+}
+
+void Scene_01::trayButton() {
+  slideRackOut("tray");
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                         // T4
+  tween(find("tray2"), moveY(-2.686896f, elastic(1.0f, "applyDragBrush")));       // T12
+}
+
+void Scene_01::paintGunButton() {
+  slideRackOut("paintGun");
+  // Of the damaged area only the sanded filler is left for the pipe to paint.
+  for (const char* l : {"scratches", "afterScratches", "fillerLayer"}) find(l).setColor(kHidden);
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                            // T4
+  tween(find("paintPipe"), moveY(-1.802666f, elastic(1.0f, "applyDragPaintPipe")));  // T15
+}
+
+void Scene_01::makeDraggable(const char* tool, bool paintPipe) {
+  GameObject t = find(tool);
+  if (paintPipe) {
+    t.addComponent<Drag1>();
+  } else {
+    t.addComponent<Drag>();
+  }
+  t.addComponent<ScaleBtnEffect>();
+}
+
+void Scene_01::applyDragSandPaper2() { makeDraggable("sandPaper2"); }
+void Scene_01::applyDragHammer3() { makeDraggable("hammer3"); }
+void Scene_01::applyDragHammer4() { makeDraggable("hammer4"); }
+void Scene_01::applyDragBrush() { makeDraggable("brush2"); }
+void Scene_01::applyDragPaintPipe() { makeDraggable("paintPipe", true); }
+void Scene_01::applyDragTyreTool() { makeDraggable("tyreTool2"); }
+
+// [SECTION] Body work
+
+void Scene_01::scratches() {
+  finalCelebrations();
+  tween(find("sandPaper2"), moveX(5.48f, linear(1.0f, "showToolsRack")));  // T6
+}
+
+void Scene_01::hammer1() { startSequence("hammerAction1"); }
+void Scene_01::hammer2() { startSequence("hammerAction2"); }
+void Scene_01::hammer3() { startSequence("hammerAction3"); }
+Sequence Scene_01::hammerAction1() { return hammerDent(0); }
+Sequence Scene_01::hammerAction2() { return hammerDent(1); }
+Sequence Scene_01::hammerAction3() { return hammerDent(2); }
+
+// One dent: the hammer moves onto it, three blows (the y scale flips between
+// 1 and -1, 0.6 s a blow) with the hammer sound, then it steps back.
+Sequence Scene_01::hammerDent(int dent) {
+  const Dent& d = kDents[dent];
+  GameManager::Instance().countHammer += 1;
+  tween(find("hammer3"), moveXY(d.at.x, d.at.y, linear(0.2f)));  // T10
+  co_await wait(kBlow);
+  find("hammerSound").playSound();
+  find("hammer3").setLocalScale(1.0f, 1.0f);
+  co_await wait(kBlow);
+  find("hammer3").setLocalScale(1.0f, -1.0f);
+  co_await wait(kBlow);
+  find("hammer3").setLocalScale(1.0f, 1.0f);
+  co_await wait(kBlow);
+  find("hammer3").setLocalScale(1.0f, -1.0f);
+  co_await wait(kBlow);
+  find("hammer3").setLocalScale(1.0f, 1.0f);
+  co_await wait(kBlow);
+  find("hammer3").setLocalScale(1.0f, -1.0f);
+  find("hammerSound").stopSound();
+  co_await wait(0.5f);
+  tween(find("hammer3"), moveXY(d.leave.x, d.leave.y, linear(0.5f)));  // T11
+  co_await wait(0.5f);
+  if (dent < 2) {
+    // Ready for the next dent.
+    GameObject h = find("hammer3");
+    h.addComponent<Drag>();
+    h.addComponent<ScaleBtnEffect>();
+    co_return;
+  }
+  // The last dent: cheer, then the rack brings the filler.
+  finalCelebrations();
+  co_await wait(1.0f);
+  startSequence("showToolsRack");
+}
+
+void Scene_01::fillerLayer() { startSequence("brushAction"); }
+
+Sequence Scene_01::brushAction() {
+  finalCelebrations();
+  tween(find("brush2"), moveXY(0.5827727f, 0.1879079f, linear(0.5f, nullptr, true)));  // T13, on the tray
+  co_await wait(0.6f);
+  tween(find("tray2"), moveY(-3.78f, linear(1.0f)));  // T14
+  co_await wait(1.0f);
+  startSequence("showToolsRack");
+}
+
+void Scene_01::afterFiller() { startSequence("sandPaperAction2"); }
+
+Sequence Scene_01::sandPaperAction2() {
+  finalCelebrations();
+  tween(find("sandPaper2"), moveX(6.0f, linear(0.5f)));  // T7
+  co_await wait(1.0f);
+  startSequence("showToolsRack");
+}
+
+void Scene_01::paintPipe() {
+  finalCelebrations();
+  tween(find("paintPipe"), moveY(-6.82f, linear(1.0f, "showLifter")));  // T16
+}
+
+// [SECTION] Lifter and wheels
+
+Sequence Scene_01::showLifter() {
+  tween(find("lifter"), moveY(-1.38f, linear(2.0f)));  // W1
+  co_await wait(2.0f);
+  find("bus").setParent(find("jack"));
+  find("ind2").setColor(kShown);
+  find("lifterHandle").setButtonEnabled(true);
+}
+
+void Scene_01::lifterHandle() {
+  countLifter += 1;
+  find("lifterHandle").setButtonEnabled(false);
+  find("ind2").setColor(kHidden);
+  if (countLifter == 1) startSequence("liftBus");
+  if (countLifter == 2) startSequence("dropBus");
+}
+
+Sequence Scene_01::liftBus() {
+  tween(find("jack"), moveY(0.34f, linear(3.0f, nullptr, true)));  // W13
+  // Sixteen settings of the handle, one every 0.2 s: eight pumps.
+  for (int i = 0; i < 16; ++i) {
+    find("lifterHandle").setLocalScale(1.0f, i % 2 == 0 ? -1.0f : 1.0f);
+    co_await wait(0.2f);
+  }
+  startSequence("showToolsRack");
+}
+
+void Scene_01::tyreToolButton() {
+  slideRackOut("tyreTool");
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                       // T4
+  tween(find("tyreTool2"), moveX(3.7f, elastic(1.0f, "applyDragTyreTool")));    // W2
+}
+
+void Scene_01::openScrew1() {
+  tween(find("tyreTool2"), moveXY(2.474854f, -0.8897583f, linear(0.2f, "playScrewSound")));  // W3
+  startSequence("screw1Action");
+}
+
+void Scene_01::openScrew2() {
+  tyreTool = 0;
+  tween(find("tyreTool2"), moveXY(-1.528f, -0.8897583f, linear(0.2f, "playScrewSound")));  // W4
+  startSequence("screw2Action");
+}
+
+void Scene_01::openTyre1() {
+  tyreTool = 0;
+  tween(find("hammer4"), moveXY(3.37f, -0.23f, linear(0.2f, "playHammerSound")));  // W7
+  startSequence("tyre1Action");
+}
+
+void Scene_01::openTyre2() {
+  tyreTool = 0;
+  tween(find("hammer4"), moveXY(-0.64f, -0.23f, linear(0.2f, "playHammerSound")));  // W8
+  startSequence("tyre2Action");
+}
+
+void Scene_01::playScrewSound() {
+  GameObject screw = find(GameManager::Instance().countTyreTool == 1 ? "screw1" : "screw2");
+  tween(screw, rotateZ(-1500.0f, {.speed = 100.0f, .ease = Ease::Linear, .loop = LoopKind::Loop}));  // W5
+  find("screwSound").playSound();
+}
+
+void Scene_01::playHammerSound() {
+  GameObject tyre = find(GameManager::Instance().countTyreTool == 1 ? "tyre1" : "tyre2");
+  tween(tyre, rotateZ(1500.0f, {.speed = 40.0f, .ease = Ease::Linear, .loop = LoopKind::Loop}));  // W6
+  find("hammerSound").playSound();
+}
+
+// One wobble of the tool on a turning screw or wheel, then the next pass.
+Sequence Scene_01::wobblePass(const char* sequence, const char* tool, float firstY, float secondY) {
+  co_await wait(kWobble);
+  find(tool).setLocalScale(1.0f, firstY);
+  co_await wait(kWobble);
+  find(tool).setLocalScale(1.0f, secondY);
+  startSequence(sequence);
+}
+
+Sequence Scene_01::screw1Action() {
+  if (++tyreTool <= kWobbles) return wobblePass("screw1Action", "tyreTool2", -1.0f, 1.0f);
+  return [](Scene_01& self) -> Sequence {
+    self.find("screwSound").stopSound();
+    self.tween(self.find("tyreTool2"), moveXY(3.46f, 0.45f, linear(0.5f)));  // W9
+    self.find("screw1").addBody2D();
+    co_await wait(0.5f);
+    GameManager::Instance().countTyreTool += 1;
+    self.makeDraggable("tyreTool2");
+    self.stopSequence("screw1Action");
+  }(*this);
+}
+
+Sequence Scene_01::screw2Action() {
+  if (++tyreTool <= kWobbles) return wobblePass("screw2Action", "tyreTool2", -1.0f, 1.0f);
+  return [](Scene_01& self) -> Sequence {
+    self.find("screwSound").stopSound();
+    GameManager::Instance().countTyreTool = 1;
+    self.tween(self.find("tyreTool2"), moveX(6.0f, linear(0.5f)));  // W10
+    self.find("screw2").addBody2D();
+    self.startSequence("showToolsRack");
+    self.stopSequence("screw2Action");
+    co_return;
+  }(*this);
+}
+
+Sequence Scene_01::tyre1Action() {
+  if (++tyreTool <= kWobbles) return wobblePass("tyre1Action", "hammer4", 1.0f, -1.0f);
+  return [](Scene_01& self) -> Sequence {
+    self.find("hammerSound").stopSound();
+    self.tween(self.find("hammer4"), moveXY(4.54f, 1.15f, linear(0.5f)));  // W11
+    self.find("tyre1").addBody2D();
+    co_await wait(0.5f);
+    GameManager::Instance().countTyreTool += 1;
+    self.makeDraggable("hammer4");
+    self.stopSequence("tyre1Action");
+  }(*this);
+}
+
+Sequence Scene_01::tyre2Action() {
+  if (++tyreTool <= kWobbles) return wobblePass("tyre2Action", "hammer4", 1.0f, -1.0f);
+  return [](Scene_01& self) -> Sequence {
+    self.find("hammerSound").stopSound();
+    self.tween(self.find("hammer4"), moveXY(-6.0f, 0.45f, linear(0.5f)));  // W12
+    self.find("tyre2").addBody2D();
+    self.finalCelebrations();
+    co_await wait(2.0f);
+    self.find("arrivalSound").playSound();
+    self.tween(self.find("newTyre1"), moveX(3.480028f, elastic(0.5f)));  // W16
+    co_await wait(0.5f);
+    self.makeDraggable("newTyre1");
+    self.stopSequence("tyre2Action");
+  }(*this);
+}
+
+void Scene_01::placeNewTyre1() { startSequence("newTyreAction1"); }
+void Scene_01::placeNewTyre2() { startSequence("newTyreAction2"); }
+
+Sequence Scene_01::newTyreAction1() {
+  tween(find("newTyre1"), moveXY(-1.731064f, -1.263166f, linear(0.5f, nullptr, true)));  // W17
+  co_await wait(0.5f);
+  tween(find("newTyre2"), moveX(3.480028f, linear(0.5f)));  // W18
+  co_await wait(0.5f);
+  makeDraggable("newTyre2");
+}
+
+Sequence Scene_01::newTyreAction2() {
+  tween(find("newTyre2"), moveXY(2.254221f, -1.263166f, linear(0.5f, nullptr, true)));  // W19
+  finalCelebrations();
+  co_await wait(2.0f);
+  find("ind2").setColor(kShown);
+  find("lifterHandle").setButtonEnabled(true);
+}
+
+// [SECTION] The end
+
+Sequence Scene_01::dropBus() {
+  find("lifterHandle").setLocalScale(1.0f, -1.0f);
+  co_await wait(0.5f);
+  tween(find("jack"), moveY(-0.58f, linear(3.0f, nullptr, true)));  // W15
+  co_await wait(3.0f);
+  finalCelebrations2();
+}
+
+void Scene_01::finalCelebrations2() {
+  tween(find("textWow"), scaleXY(1.0f, 1.0f, elastic(1.0f)));  // W14
+  find("wow").playSound();
+  invoke("shownextButton", 3.0f);
+}
+
+void Scene_01::shownextButton() {
+  find("textWow").setLocalScale(0.0f, 0.0f);
+  GameObject nextButton = find("nextButton");
+  nextButton.setButtonEnabled(true);
+  nextButton.setColor(kShown);
+}
+
+void Scene_01::next() { loadScene(scenes::kLoading); }
+
+}  // namespace bw

@@ -1,0 +1,68 @@
+// A stand-in for level 1's script that only records which actions the drag
+// rules called, so the rules can be played before the level exists.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "interaction/attention_effects.h"
+#include "interaction/drag.h"
+#include "interaction/drag1.h"
+#include "platform/core/script.h"
+#include "tests/support/scene_fixture.h"
+
+namespace bw::test {
+
+class LevelStub : public Script<LevelStub> {
+ public:
+  static constexpr std::string_view kClassName = "Scene_01";
+  static auto methods() {
+    static const Method<LevelStub> table[] = {
+        method("scratches", &LevelStub::scratches),         method("afterFiller", &LevelStub::afterFiller),
+        method("fillerLayer", &LevelStub::fillerLayer),     method("hammer1", &LevelStub::hammer1),
+        method("hammer2", &LevelStub::hammer2),             method("hammer3", &LevelStub::hammer3),
+        method("openScrew1", &LevelStub::openScrew1),       method("openScrew2", &LevelStub::openScrew2),
+        method("openTyre1", &LevelStub::openTyre1),         method("openTyre2", &LevelStub::openTyre2),
+        method("placeNewTyre1", &LevelStub::placeNewTyre1), method("placeNewTyre2", &LevelStub::placeNewTyre2),
+        method("paintPipe", &LevelStub::paintPipe),
+    };
+    return std::span(table);
+  }
+  void scratches() { calls.push_back("scratches"); }
+  void afterFiller() { calls.push_back("afterFiller"); }
+  void fillerLayer() { calls.push_back("fillerLayer"); }
+  void hammer1() { calls.push_back("hammer1"); }
+  void hammer2() { calls.push_back("hammer2"); }
+  void hammer3() { calls.push_back("hammer3"); }
+  void openScrew1() { calls.push_back("openScrew1"); }
+  void openScrew2() { calls.push_back("openScrew2"); }
+  void openTyre1() { calls.push_back("openTyre1"); }
+  void openTyre2() { calls.push_back("openTyre2"); }
+  void placeNewTyre1() { calls.push_back("placeNewTyre1"); }
+  void placeNewTyre2() { calls.push_back("placeNewTyre2"); }
+  void paintPipe() { calls.push_back("paintPipe"); }
+  std::vector<std::string> calls;
+};
+
+inline ScriptRegistry dragRegistry() {
+  ScriptRegistry r;
+  registerAttentionEffects(r);
+  r.add<Drag>();
+  r.add<Drag1>();
+  r.add<LevelStub>();
+  return r;
+}
+
+inline std::unique_ptr<SimRun> dragFixture(int scene, const std::string& folder = "drag") {
+  static ScriptRegistry reg = dragRegistry();
+  SimOptions o;
+  o.scene = scene;
+  o.assets = (fixtures() / folder).string();
+  auto run = std::make_unique<SimRun>(reg, o);
+  run->frames(1);
+  return run;
+}
+
+inline float alpha(SimRun& run, const char* name) { return run.rt().find(name).color().a; }
+
+}  // namespace bw::test
