@@ -1,0 +1,166 @@
+// Level 1 played through the simulator the way a child plays it: taps on
+// the rack, drags onto the marked spots, two pumps of the lifter, next.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/sim_setup.h"
+#include "interaction/drag.h"
+#include "levels/level1/scene_01.h"
+#include "shell/game_manager.h"
+#include "shell/game_scripts.h"
+#include "shell/scenes.h"
+#include "tests/support/scene_fixture.h"
+
+namespace bw {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const ScriptRegistry& registry() {
+  static ScriptRegistry reg = [] {
+    ScriptRegistry r;
+    registerGameScripts(r);
+    return r;
+  }();
+  return reg;
+}
+
+std::unique_ptr<test::SimRun> level1(const std::string& input = readFile(BW_TEST_SCENES "/level1_playthrough.txt")) {
+  SimOptions o;
+  o.scene = scenes::kLevel1;
+  auto run = std::make_unique<test::SimRun>(registry(), o, makeSimHooks());
+  run->input(input);
+  return run;
+}
+
+// The level's own actions in the order the trace shows them (wobble passes,
+// sequence restarts and completion calls left out).
+std::vector<std::string> actions(const Trace& trace) {
+  const std::set<std::string> wanted = {"sandPaperButton", "scratches",   "hammer1Button", "hammer1",
+                                        "hammer2",         "hammer3",     "trayButton",    "fillerLayer",
+                                        "afterFiller",     "paintGunButton", "paintPipe",  "lifterHandle",
+                                        "tyreToolButton",  "openScrew1",  "openScrew2",    "openTyre1",
+                                        "openTyre2",       "placeNewTyre1", "placeNewTyre2", "next"};
+  std::vector<std::string> out;
+  for (const std::string& line : test::traceLines(trace, "call", {"\"obj\":\"Scene_01\""})) {
+    auto at = line.find("\"method\":\"") + 10;
+    std::string m = line.substr(at, line.find('"', at) - at);
+    if (wanted.count(m)) out.push_back(m);
+  }
+  return out;
+}
+
+TEST(Level1, APlaythroughReachesTheNextButtonAndLeadsToTheLoadingScene) {
+  auto run = level1();
+  struct Stage {
+    double t;
+    int sand, hammer, tyre;
+  } stages[] = {
+      {8.0, 1, 0, 1},    // first sanding
+      {20.0, 1, 1, 1},   // first dent
+      {31.0, 1, 3, 1},   // all dents done
+      {47.0, 2, 3, 1},   // second sanding
+      {56.0, 3, 3, 1},   // painting
+      {79.0, 4, 3, 1},   // first screw (rack step 6)
+      {83.0, 4, 3, 2},   // second screw
+      {91.0, 5, 3, 1},   // first wheel (rack step 7)
+      {100.0, 5, 3, 2},  // second wheel: stays 2
+  };
+  for (const Stage& s : stages) {
+    run->runUntil(s.t);
+    const GameManager& gm = GameManager::Instance();
+    EXPECT_EQ(gm.countSandPaper, s.sand) << "at " << s.t;
+    EXPECT_EQ(gm.countHammer, s.hammer) << "at " << s.t;
+    EXPECT_EQ(gm.countTyreTool, s.tyre) << "at " << s.t;
+  }
+  run->runUntil(114.5);
+  GameObject next = run->rt().find("nextButton");
+  EXPECT_TRUE(next.buttonEnabled());
+  EXPECT_EQ(next.color(), kShown);
+  for (const char* layer : {"scratches", "afterScratches", "fillerLayer", "afterFiller"})
+    EXPECT_EQ(run->rt().find(layer).color(), kHidden) << layer << ": the bus shows its fresh paint";
+  EXPECT_EQ(run->rt().find("textWow").localScale(), (Vec3{0, 0, 0}));
+  // The screws and wheels that came off fell out of view.
+  EXPECT_LT(run->rt().find("screw1").position().y, -6.0f);
+  EXPECT_LT(run->rt().find("tyre2").position().y, -6.0f);
+  EXPECT_TRUE(run->logs("error").empty()) << run->logs("error").front();
+
+  run->runUntil(115.5);
+  EXPECT_EQ(run->rt().sceneIndex(), scenes::kLoading);
+  std::vector<std::string> expected = {
+      "sandPaperButton", "scratches",  "hammer1Button", "hammer1",        "hammer2",       "hammer3",
+      "trayButton",      "fillerLayer", "afterFiller",  "paintGunButton", "paintPipe",     "lifterHandle",
+      "tyreToolButton",  "openScrew1", "openScrew2",    "hammer1Button",  "openTyre1",     "openTyre2",
+      "placeNewTyre1",   "placeNewTyre2", "lifterHandle", "next"};
+  // sandPaperButton comes twice: once per sanding.
+  expected.insert(expected.begin() + 8, "sandPaperButton");
+  EXPECT_EQ(actions(run->trace()), expected);
+}
+
+TEST(Level1, EnteringAgainStartsFromTheSameCountersAndPlaysTheSame) {
+  auto run = level1("at 20.0 load 2\n");
+  GameManager::Instance().countTyreTool = 7;  // whatever an earlier visit left
+  run->runUntil(19.0);
+  std::vector<std::string> firstVisit = run->trace().lines();
+  run->runUntil(21.0);
+  const GameManager& gm = GameManager::Instance();
+  EXPECT_EQ(gm.countTyreTool, 1);
+  EXPECT_EQ(gm.countHammer, 0);
+  EXPECT_EQ(gm.countSandPaper, 0);
+  Scene_01* level = run->rt().find("Scene_01").getComponent<Scene_01>();
+  EXPECT_EQ(level->count, 0);
+  run->runUntil(28.0);
+  EXPECT_EQ(level->count, 1);
+  EXPECT_TRUE(run->rt().find("sandPaper").buttonEnabled()) << "rack step 1 came again";
+  EXPECT_EQ(gm.countSandPaper, 1);
+}
+
+TEST(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
+  // The hammer before its turn, the sandpaper twice, the lifter too early.
+  auto run = level1(
+      "at 3.0 tap @hammer1\n"
+      "at 7.0 tap @sandPaper\n"
+      "at 7.3 tap @sandPaper\n"
+      "at 7.6 tap @lifterHandle\n"
+      "at 7.9 tap @tray\n");
+  run->runUntil(9.0);
+  auto acts = actions(run->trace());
+  EXPECT_EQ(acts, std::vector<std::string>{"sandPaperButton"});
+  Scene_01* level = run->rt().find("Scene_01").getComponent<Scene_01>();
+  EXPECT_EQ(level->countHammer, 0);
+  EXPECT_EQ(level->countLifter, 0);
+  EXPECT_NE(run->rt().find("sandPaper2").getComponent<Drag>(), nullptr);
+}
+
+TEST(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
+  // Without its cheer sound, the first repair's action stops at the cheer:
+  // the sandpaper never moves aside and the rack never comes back.
+  std::string scene = readFile(std::string(BW_TEST_ASSETS) + "/scenes/level1.json");
+  auto at = scene.find("\"name\": \"finalSound\"");
+  ASSERT_NE(at, std::string::npos);
+  scene.replace(at, 20, "\"name\": \"finalSound_\"");
+  SimOptions o;
+  o.scene = 2;
+  test::SimRun run({scene, scene, scene}, registry(), o, makeSimHooks());
+  run.input(readFile(BW_TEST_SCENES "/level1_playthrough.txt"));
+  run.runUntil(30.0);
+  auto errors = run.logs("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "object \"finalSound\" not found in Scene_01.scratches");
+  EXPECT_EQ(run.rt().find("Scene_01").getComponent<Scene_01>()->count, 1);
+  // The confetti had already started; the sandpaper stays on the patch
+  // where the finger left it, as T6 never began.
+  EXPECT_EQ(test::traceLines(run.trace(), "particles", {"FinalParticles", "\"op\":\"play\""}).size(), 1u);
+  EXPECT_NEAR(run.rt().find("sandPaper2").position().x, run.rt().find("rect1").bounds().center().x, 0.05f);
+}
+
+}  // namespace
+}  // namespace bw
