@@ -3,6 +3,7 @@
 #include "interaction/drag_rules.h"
 
 #include "interaction/drag.h"
+#include "shell/scenes.h"
 
 namespace bw {
 
@@ -108,6 +109,54 @@ void applyDragRules(Behaviour& drag, const GameObject& tool) {
       complete(drag, tool, *set, rule);
     }
   }
+}
+
+}  // namespace bw
+
+#include "interaction/drag_tools.h"
+
+namespace bw {
+
+std::string_view levelScriptFor(int sceneIndex) {
+  switch (sceneIndex) {
+    case scenes::kLevel1: return "Scene_01";
+    case scenes::kLevel2: return "Scene_02";
+    case scenes::kLevel3: return "Scene_03";
+    default: return {};
+  }
+}
+
+std::vector<Lookup> dragLookups(int sceneIndex) {
+  std::vector<Lookup> out;
+  bool any = false;
+  for (const ToolRow& row : toolRows()) {
+    if (row.scene != sceneIndex) continue;
+    any = true;
+    if (!row.byTag) out.push_back({row.match, Needs::Sprite});
+    for (const char* n : row.indicator.names)
+      if (n) out.push_back({n, Needs::Sprite});
+    if (row.stopSound) out.push_back({row.stopSound, Needs::Sound});
+    if (row.stopParticles) out.push_back({row.stopParticles, Needs::Particles});
+  }
+  if (const RuleSet* set = rulesForScene(sceneIndex)) {
+    any = true;
+    out.push_back({set->levelScript, Needs::Object});
+    for (const DragRule& r : set->rules) {
+      out.push_back({r.tool, Needs::Sprite});
+      out.push_back({r.area, Needs::Sprite});
+      if (r.progress.name) out.push_back({r.progress.name, Needs::Sprite});
+      for (const FadeLayer& c : r.companions) out.push_back({c.name, Needs::Sprite});
+      if (r.sound) out.push_back({r.sound, Needs::Sound});
+      if (r.particles) out.push_back({r.particles, Needs::Particles});
+      for (const RuleStep& s : r.completion)
+        if (s.name) out.push_back({s.name, Needs::Sprite});
+    }
+  }
+  if (any) {
+    out.push_back({"pick", Needs::Sound});
+    out.push_back({"drop", Needs::Sound});
+  }
+  return out;
 }
 
 }  // namespace bw

@@ -99,3 +99,15 @@ inline RuleStep setOrder(int order) {
 }
 
 }  // namespace bw
+
+namespace bw {
+
+/// Every name the drag tools of a scene index look up (tool table rows and
+/// rules), for the scene checker.
+std::vector<Lookup> dragLookups(int sceneIndex);
+
+/// The level script class of a level's build index ("Scene_01" for 2, ...),
+/// or empty for scenes that are not levels.
+std::string_view levelScriptFor(int sceneIndex);
+
+}  // namespace bw

@@ -70,6 +70,31 @@ class Scene_01 : public Script<Scene_01> {
     return std::span(table);
   }
 
+  static auto lookups() {
+    using N = Needs;
+    static const Lookup table[] = {
+        {"msgDialouge", N::Sprite},   {"toolRack", N::Sprite},     {"sandPaper", N::Button},
+        {"hammer1", N::Button},       {"hammer2", N::Button},      {"tray", N::Button},
+        {"brush", N::Button},         {"paintGun", N::Button},     {"tyreTool", N::Button},
+        {"tape", N::Button},          {"lifterHandle", N::Button}, {"nextButton", N::Button},
+        {"sandPaper2", N::Sprite},    {"hammer3", N::Sprite},      {"hammer4", N::Sprite},
+        {"paintPipe", N::Sprite},     {"tyreTool2", N::Sprite},    {"tray2", N::Sprite},
+        {"brush2", N::Sprite},        {"scratches", N::Sprite},    {"afterScratches", N::Sprite},
+        {"fillerLayer", N::Sprite},   {"afterFiller", N::Sprite},  {"ind1", N::Sprite},
+        {"ind2", N::Sprite},          {"ind3", N::Sprite},         {"ind4", N::Sprite},
+        {"indRed1", N::Sprite},       {"indRed2", N::Sprite},      {"indRed3", N::Sprite},
+        {"textWow", N::Sprite},       {"lifter", N::Sprite},       {"jack", N::Sprite},
+        {"bus", N::Sprite},           {"screw1", N::Sprite},       {"screw2", N::Sprite},
+        {"tyre1", N::Sprite},         {"tyre2", N::Sprite},        {"newTyre1", N::Sprite},
+        {"newTyre2", N::Sprite},      {"arrivalSound", N::Sound},  {"msgSound", N::Sound},
+        {"hammerSound", N::Sound},    {"finalSound", N::Sound},    {"screwSound", N::Sound},
+        {"wow", N::Sound},            {"FinalParticles", N::Particles},
+        // The paint pipe's drag works on these.
+        {"yellow_paint", N::Particles}, {"paintSound", N::Sound},
+    };
+    return std::span(table);
+  }
+
   void start() override;
 
   // [SECTION] Body work

@@ -7,7 +7,13 @@ namespace bw {
 
 std::unique_ptr<Behaviour> ScriptRegistry::make(std::string_view className) const {
   auto it = factories_.find(className);
-  return it == factories_.end() ? nullptr : it->second();
+  return it == factories_.end() ? nullptr : it->second.make();
+}
+
+std::span<const Lookup> ScriptRegistry::lookups(std::string_view className) const {
+  auto it = factories_.find(className);
+  if (it == factories_.end() || !it->second.lookups) return {};
+  return it->second.lookups();
 }
 
 GameObject Behaviour::gameObject() const { return runtime_->handle(object_); }

@@ -222,21 +222,39 @@ class Script : public Behaviour {
   }
 };
 
+// A scene object a script looks up by name, and what it needs it to carry.
+// The scene checker holds every authored scene to these.
+enum class Needs { Object, Sprite, Button, Sound, Particles };
+struct Lookup {
+  std::string_view name;
+  Needs needs = Needs::Object;
+};
+
 // Makes script components by class name, for the scene loader and for
 // scripts that attach components at run time.
 class ScriptRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Behaviour>()>;
+  using Lookups = std::span<const Lookup> (*)();
 
   template <class T>
   void add() {
-    factories_[std::string(T::kClassName)] = [] { return std::make_unique<T>(); };
+    Entry e;
+    e.make = [] { return std::make_unique<T>(); };
+    if constexpr (requires { T::lookups(); }) e.lookups = [] { return std::span<const Lookup>(T::lookups()); };
+    factories_[std::string(T::kClassName)] = std::move(e);
   }
   std::unique_ptr<Behaviour> make(std::string_view className) const;
   bool has(std::string_view className) const { return factories_.find(className) != factories_.end(); }
+  /// The names a script class looks up (empty when it declares none).
+  std::span<const Lookup> lookups(std::string_view className) const;
 
  private:
-  std::map<std::string, Factory, std::less<>> factories_;
+  struct Entry {
+    Factory make;
+    Lookups lookups = nullptr;
+  };
+  std::map<std::string, Entry, std::less<>> factories_;
 };
 
 }  // namespace bw
