@@ -1,0 +1,82 @@
+// Level 1 costs. Targets: one drag frame with level 1's rule table under
+// 5 us; the busiest level 1 frame far below the 16.7 ms budget.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/sim_setup.h"
+#include "shell/game_manager.h"
+#include "shell/game_scripts.h"
+#include "tests/support/scene_fixture.h"
+
+namespace bw {
+namespace {
+
+const ScriptRegistry& registry() {
+  static ScriptRegistry reg = [] {
+    ScriptRegistry r;
+    registerGameScripts(r);
+    return r;
+  }();
+  return reg;
+}
+
+// The sandpaper held over the scratches: every frame moves it, runs level
+// 1's twelve rules (the sanding rule works) and raises the move notification.
+void BM_DragFrameLevel1Rules(benchmark::State& state) {
+  SimOptions o;
+  o.scene = 2;
+  test::SimRun run(registry(), o);
+  run.input("at 7.0 tap @sandPaper\nat 8.5 press @sandPaper2\nat 8.6 move @rect1\n");
+  run.runUntil(8.7);
+  GameObject paper = run.rt().find("sandPaper2");
+  Behaviour* drag = nullptr;
+  for (auto& s : paper.data().scripts)
+    if (s->className() == "Drag") drag = s.get();
+  for (auto _ : state) {
+    // Keep the layer working so every frame takes the same path.
+    run.rt().find("scratches").setColor({1, 1, 1, 0.8f});
+    drag->pointerDrag();
+  }
+}
+BENCHMARK(BM_DragFrameLevel1Rules);
+
+std::string playthrough() {
+  std::ifstream in(BW_TEST_SCENES "/level1_playthrough.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Whole frames of level 1 at its busiest moments (a dump of the tween count
+// chose them): the rack sliding while a tool flies in, the wobble loops with
+// screws turning, the confetti.
+void BM_Level1Frame(benchmark::State& state) {
+  SimOptions o;
+  o.scene = 2;
+  test::SimRun run(registry(), o, makeSimHooks());
+  run.input(playthrough());
+  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
+  for (auto _ : state) run.rt().frame(1.0 / 60);
+  state.counters["objects"] = static_cast<double>(run.rt().objectCount());
+  state.counters["tweens"] = run.rt().tweens().activeCount();
+}
+BENCHMARK(BM_Level1Frame)->Arg(143)->Arg(780)->Arg(985)->Arg(1000);
+
+// The tween part alone of the same frames.
+void BM_Level1Tweens(benchmark::State& state) {
+  SimOptions o;
+  o.scene = 2;
+  test::SimRun run(registry(), o, makeSimHooks());
+  run.input(playthrough());
+  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
+  int64_t frame = run.rt().frameCount() + 1;
+  for (auto _ : state) run.rt().tweens().update(run.rt(), 1.0 / 60, frame++);
+}
+BENCHMARK(BM_Level1Tweens)->Arg(780)->Arg(985);
+
+}  // namespace
+}  // namespace bw
+
+BENCHMARK_MAIN();
