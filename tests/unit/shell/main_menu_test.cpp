@@ -63,8 +63,10 @@ TEST(MainMenu, ButtonsWaitForTheirMomentAndPlayLeadsToLevelOne) {
   play->runUntil(12.0);
   EXPECT_EQ(play->rt().sceneIndex(), scenes::kLevel1);
   EXPECT_EQ(test::traceLines(play->trace(), "scene", {"\"index\":2"}).size(), 1u);
-  // The menu's later steps never ran.
-  EXPECT_EQ(test::traceLines(play->trace(), "sound", {"arrivalSound"}).size(), 1u);
+  // The menu's later steps never ran: no arrival sound at t = 8 (level 1
+  // plays its own when it starts).
+  EXPECT_EQ(test::traceLines(play->trace(), "sound", {"arrivalSound", "\"t\":8,"}).size(), 0u);
+  EXPECT_EQ(test::traceLines(play->trace(), "sound", {"arrivalSound", "\"t\":3,"}).size(), 1u);
   EXPECT_EQ(test::traceLines(play->trace(), "sequence", {"mainMenuAction", "\"op\":\"end\""}).size(), 0u);
 }
 
