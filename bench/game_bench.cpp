@@ -13,14 +13,7 @@
 namespace bw {
 namespace {
 
-const ScriptRegistry& registry() {
-  static ScriptRegistry reg = [] {
-    ScriptRegistry r;
-    registerGameScripts(r);
-    return r;
-  }();
-  return reg;
-}
+const ScriptRegistry& registry() { return test::gameRegistry(); }
 
 // The sandpaper held over the scratches: every frame moves it, runs level
 // 1's twelve rules (the sanding rule works) and raises the move notification.

@@ -31,6 +31,18 @@ struct Dent {
   Vec2 at;     // T10: where the hammer strikes
   Vec2 leave;  // T11: where it waits afterwards
 };
+// Rack steps after the first: which button each brings, and whether it
+// advances the sanding phase (countSandPaper).
+struct RackStep {
+  int count;
+  bool sanding;
+  const char* button;
+};
+constexpr RackStep kRackSteps[] = {
+    {2, false, "hammer1"}, {3, false, "tray"}, {4, true, "sandPaper"},
+    {5, true, "paintGun"}, {6, true, "tyreTool"}, {7, true, "hammer1"},
+};
+
 constexpr Dent kDents[3] = {
     {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
     {{0.7753496f, -0.5437441f}, {4.62f, 0.77f}},
@@ -92,39 +104,14 @@ Sequence Scene_01::showToolsRack() {
     co_await wait(2.0f);
     reveal("sandPaper");
   }
-  if (count == 2) {
+  // Steps 2 to 7: the rack comes in and, 2 s later, one button pulses. At
+  // most one step matches this run's count.
+  for (const RackStep& step : kRackSteps) {
+    if (count != step.count) continue;
+    if (step.sanding) gm.countSandPaper += 1;
     rackIn();
     co_await wait(2.0f);
-    reveal("hammer1");
-  }
-  if (count == 3) {
-    rackIn();
-    co_await wait(2.0f);
-    reveal("tray");
-  }
-  if (count == 4) {
-    gm.countSandPaper += 1;
-    rackIn();
-    co_await wait(2.0f);
-    reveal("sandPaper");
-  }
-  if (count == 5) {
-    gm.countSandPaper += 1;
-    rackIn();
-    co_await wait(2.0f);
-    reveal("paintGun");
-  }
-  if (count == 6) {
-    gm.countSandPaper += 1;
-    rackIn();
-    co_await wait(2.0f);
-    reveal("tyreTool");
-  }
-  if (count == 7) {
-    gm.countSandPaper += 1;
-    rackIn();
-    co_await wait(2.0f);
-    reveal("hammer1");
+    reveal(step.button);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "shell/game_scripts.h"
+
 namespace bw::test {
 
 SceneFolder::SceneFolder(const std::vector<std::string>& sceneJson) {
@@ -98,6 +100,15 @@ std::vector<std::string> SimRun::logs(const std::string& level) const {
     out.push_back(text);
   }
   return out;
+}
+
+const ScriptRegistry& gameRegistry() {
+  static const ScriptRegistry registry = [] {
+    ScriptRegistry r;
+    registerGameScripts(r);
+    return r;
+  }();
+  return registry;
 }
 
 std::string simBinary() { return BW_SIM_BINARY; }

@@ -49,6 +49,9 @@ class SimRun {
   std::unique_ptr<Simulator> sim_;
 };
 
+/// Every script class of the game, registered once.
+const ScriptRegistry& gameRegistry();
+
 /// Trace lines whose "ev" is `ev` (and that contain every `needles` text).
 std::vector<std::string> traceLines(const Trace& trace, const std::string& ev,
                                     const std::vector<std::string>& needles = {});

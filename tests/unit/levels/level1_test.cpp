@@ -24,14 +24,7 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
-const ScriptRegistry& registry() {
-  static ScriptRegistry reg = [] {
-    ScriptRegistry r;
-    registerGameScripts(r);
-    return r;
-  }();
-  return reg;
-}
+const ScriptRegistry& registry() { return test::gameRegistry(); }
 
 std::unique_ptr<test::SimRun> level1(const std::string& input = readFile(BW_TEST_SCENES "/level1_playthrough.txt")) {
   SimOptions o;

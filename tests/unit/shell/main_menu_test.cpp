@@ -16,14 +16,8 @@
 namespace bw {
 namespace {
 
-ScriptRegistry gameRegistry() {
-  ScriptRegistry r;
-  registerGameScripts(r);
-  return r;
-}
-
 std::unique_ptr<test::SimRun> menu() {
-  static ScriptRegistry reg = gameRegistry();
+  const ScriptRegistry& reg = test::gameRegistry();
   SimOptions o;
   o.scene = scenes::kMainMenu;
   return std::make_unique<test::SimRun>(reg, o, makeSimHooks());
@@ -137,8 +131,7 @@ TEST(MainMenu, AMissingObjectStopsTheArrivalAtThatStep) {
   auto at = json.find(R"({ "name": "title")");
   ASSERT_NE(at, std::string::npos);
   json.replace(at, json.find("} },", at) + 4 - at, "");
-  static ScriptRegistry reg = gameRegistry();
-  test::SimRun run({json}, reg);
+  test::SimRun run({json}, test::gameRegistry());
   run.runUntil(10.0);
   auto errors = run.logs("error");
   ASSERT_EQ(errors.size(), 1u);
