@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/ads/test_network_config.h"
 #include "platform/core/log.h"
 #include "platform/io/clips.h"
 #include "platform/io/settings_file.h"
@@ -121,6 +122,10 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       if (!value(o.assets)) return false;
     } else if (a == "--ads") {
       if (!value(o.ads)) return false;
+      if (ads::TestNetworkConfig modes; !ads::parseAdModes(o.ads, modes, error)) {
+        error = "option --ads: " + error;
+        return false;
+      }
     } else if (a == "--dump-at") {
       if (!value(v)) return false;
       std::stringstream ss(v);
@@ -459,9 +464,13 @@ void Simulator::monkeyStep(double t) {
 
 void Simulator::step() {
   double t = static_cast<double>(framesRun_) / options_.fps;
+  // The hooks and the input act in this frame: stamp what they report with
+  // it. Hooks go first, so the ad networks' clock already reads this frame
+  // when an input command opens or closes an ad.
+  trace_->setClock(t, framesRun_);
+  if (hooks_.beforeFrame) hooks_.beforeFrame(*runtime_);
   feedInput(t);
   monkeyStep(t);
-  if (hooks_.beforeFrame) hooks_.beforeFrame(*runtime_);
   runtime_->frame(1.0 / options_.fps);
   ++framesRun_;
   while (!dumps_.empty() && dumps_.front() <= t + kSlack) {

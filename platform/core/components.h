@@ -67,6 +67,8 @@ struct ParticleSettings {
   bool loop = false;            // rate emitters: emit until stopped
   bool playOnStart = false;
   int order = 20;               // sorting order of the particles
+  float flutter = 0.0f;         // paper flips per second, drawn only (confetti); 0 = none
+  float twinkle = 0.0f;         // twinkles per second, drawn only (sparkles); 0 = none
 };
 
 struct Particle {

@@ -377,15 +377,16 @@ Vec2 Runtime::worldToLocal(ObjectId id, Vec2 world) const {
 
 namespace {
 // The object's drawn rectangle in its own space, or false if it draws nothing.
-bool localRect(const SceneObject& o, Rect& r) {
+bool localRect(const SceneObject& o, Rect& r, DrawnPart part = DrawnPart::Primary) {
   Vec2 size;
   Vec2 pivot{0.5f, 0.5f};
-  if (o.sprite) {
+  bool any = part == DrawnPart::Primary;
+  if (o.sprite && (any || part == DrawnPart::Sprite)) {
     size = o.sprite->size;
     pivot = o.sprite->pivot;
-  } else if (o.rawImage) {
+  } else if (o.rawImage && (any || part == DrawnPart::RawImage)) {
     size = o.rawImage->size;
-  } else if (o.text) {
+  } else if (o.text && (any || part == DrawnPart::Text)) {
     size = {o.text->size * 0.6f * static_cast<float>(std::max<size_t>(1, o.text->text.size())), o.text->size * 1.3f};
   } else {
     return false;
@@ -395,15 +396,26 @@ bool localRect(const SceneObject& o, Rect& r) {
 }
 }  // namespace
 
-Rect Runtime::bounds(ObjectId id) const {
+bool Runtime::drawnQuad(ObjectId id, std::array<Vec2, 4>& corners, DrawnPart part) const {
   const SceneObject* o = get(id);
   Rect local;
-  if (!o || !localRect(*o, local)) {
+  if (!o || !localRect(*o, local, part)) return false;
+  Xform w = worldXform(*this, id);
+  auto toWorld = [&](float x, float y) {
+    Vec2 v = rotate({x * w.scale.x, y * w.scale.y}, w.rot);
+    return Vec2{w.pos.x + v.x, w.pos.y + v.y};
+  };
+  corners = {toWorld(local.minX, local.minY), toWorld(local.maxX, local.minY), toWorld(local.maxX, local.maxY),
+             toWorld(local.minX, local.maxY)};
+  return true;
+}
+
+Rect Runtime::bounds(ObjectId id) const {
+  std::array<Vec2, 4> corners;
+  if (!drawnQuad(id, corners)) {
     Vec3 p = worldPosition(id);
     return {p.x, p.y, p.x, p.y};
   }
-  Vec2 corners[4] = {localToWorld(id, {local.minX, local.minY}), localToWorld(id, {local.maxX, local.minY}),
-                     localToWorld(id, {local.maxX, local.maxY}), localToWorld(id, {local.minX, local.maxY})};
   Rect r{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
   for (const Vec2& c : corners) {
     r.minX = std::min(r.minX, c.x);

@@ -12,6 +12,7 @@
 // [SECTION] Calls by name   [SECTION] Sequences and scheduler   [SECTION] Input
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +71,10 @@ struct Camera {
   Vec3 screenToWorld(Vec3 screen) const;
   Vec2 worldToScreen(Vec2 world) const;
 };
+
+// The parts of an object that draw something. Primary is the one bounds()
+// reports: the sprite, else the raw image, else the text.
+enum class DrawnPart { Primary, Sprite, RawImage, Text };
 
 enum class PointerAction { Down, Move, Up };
 
@@ -157,6 +162,10 @@ class Runtime {
   void setParent(ObjectId child, ObjectId parent);
   /// World axis-aligned box of the object's sprite (or text/image).
   Rect bounds(ObjectId id) const;
+  /// World corners of what the object draws (its own bottom-left, bottom-right,
+  /// top-right, top-left), or false when it does not draw that part. bounds()
+  /// boxes this quad and the renderer draws it, so what is seen is what is hit.
+  bool drawnQuad(ObjectId id, std::array<Vec2, 4>& corners, DrawnPart part = DrawnPart::Primary) const;
   /// Local point (object space) to world, and back.
   Vec2 localToWorld(ObjectId id, Vec2 local) const;
   Vec2 worldToLocal(ObjectId id, Vec2 world) const;

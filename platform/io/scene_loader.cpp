@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/io/particle_presets.h"
 #include "platform/tween/ease.h"
 
 namespace bw {
@@ -160,9 +161,14 @@ ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const js
   allowOnly(at, j,
             {"sprite", "burst", "rate", "duration", "lifetime", "lifetimeJitter", "speed", "speedJitter",
              "direction", "spread", "gravity", "sizeStart", "sizeEnd", "spin", "colors", "colorEnd", "fadeToEnd",
-             "area", "loop", "playOnStart", "order"},
+             "area", "loop", "playOnStart", "order", "preset", "flutter", "twinkle"},
             "particle setting");
   ParticleSettings p;
+  // A preset fills every setting first; the keys below override single ones.
+  ifHas(j, "preset", [&](const json& v) {
+    std::string name = string(at, v, "particles preset");
+    if (!particlePreset(name, p)) at.fail("unknown particles preset \"" + name + "\" (confetti or sparkle)");
+  });
   ifHas(j, "sprite", [&](const json& v) { p.sprite = string(at, v, "particles sprite"); });
   imageSize(ctx, at, p.sprite, ctx.pixelsPerUnit);  // only to check it exists
   ifHas(j, "burst", [&](const json& v) { p.burst = integer(at, v, "particles burst"); });
@@ -188,6 +194,8 @@ ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const js
   ifHas(j, "loop", [&](const json& v) { p.loop = boolean(at, v, "particles loop"); });
   ifHas(j, "playOnStart", [&](const json& v) { p.playOnStart = boolean(at, v, "particles playOnStart"); });
   ifHas(j, "order", [&](const json& v) { p.order = integer(at, v, "particles order"); });
+  ifHas(j, "flutter", [&](const json& v) { p.flutter = number(at, v, "particles flutter"); });
+  ifHas(j, "twinkle", [&](const json& v) { p.twinkle = number(at, v, "particles twinkle"); });
   if (p.burst < 0 || p.rate < 0.0f) at.fail("particles burst and rate cannot be negative");
   if (p.lifetime <= 0.0f) at.fail("particles lifetime must be above 0");
   return p;

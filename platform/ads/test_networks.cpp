@@ -1,0 +1,522 @@
+// The offline test ad networks. See test_networks.h for how they behave.
+//
+// PLATFORM: any; plain C++. Main thread only.
+// TRACE: {"ev":"ad","net":"primary"|"kivra","kind":...,"dir":"call"|"event",
+//   "op":...} plus the op's own members. Network-wide calls (configuration,
+//   listeners, initialisation, Kivra errors) carry no kind; primary ads carry
+//   "id", their number on this network.
+//
+// [SECTION] Trace lines   [SECTION] Clock and queue   [SECTION] Primary
+// [SECTION] Full-screen ads   [SECTION] Pointer   [SECTION] Kivra
+#include "platform/ads/test_networks.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "platform/ads/test_ad_overlay.h"
+#include "platform/core/log.h"
+
+namespace bw::ads {
+namespace {
+
+// Time comparisons allow for sums of frame steps written as doubles.
+constexpr double kTimeSlack = 1e-6;  // seconds
+constexpr int64_t kPaidMicros = 1000;  // what a test impression "earns": 0.001 USD
+constexpr const char* kPaidCurrency = "USD";
+constexpr const char* kNotReady = "The ad is not ready.";
+constexpr const char* kAlreadyShown = "The ad has already been shown.";
+constexpr const char* kOtherAdUp = "Another ad is already on screen.";
+
+// [SECTION] Trace lines
+
+// One "ad" line of the trace, built member by member.
+class AdLine {
+ public:
+  AdLine(std::string_view net, std::string_view kind, std::string_view dir, std::string_view op) {
+    str("net", net);
+    if (!kind.empty()) str("kind", kind);
+    str("dir", dir);
+    str("op", op);
+  }
+  AdLine& str(std::string_view key, std::string_view value) {
+    this->key(key);
+    Trace::appendString(members_, value);
+    return *this;
+  }
+  AdLine& number(std::string_view key, double value) {
+    this->key(key);
+    Trace::appendNumber(members_, value);
+    return *this;
+  }
+  AdLine& integer(std::string_view key, int64_t value) {
+    this->key(key);
+    members_ += std::to_string(value);
+    return *this;
+  }
+  AdLine& boolean(std::string_view key, bool value) {
+    this->key(key);
+    members_ += value ? "true" : "false";
+    return *this;
+  }
+  AdLine& list(std::string_view key, const std::vector<std::string>& values) {
+    this->key(key);
+    members_ += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i) members_ += ',';
+      Trace::appendString(members_, values[i]);
+    }
+    members_ += ']';
+    return *this;
+  }
+  void write(const Runtime& rt) const {
+    if (Trace* t = rt.trace()) t->eventRaw("ad", members_);
+  }
+
+ private:
+  void key(std::string_view k) {
+    if (!members_.empty()) members_ += ',';
+    Trace::appendString(members_, k);
+    members_ += ':';
+  }
+  std::string members_;
+};
+
+AdLine primaryLine(std::string_view dir, std::string_view op, const AdCore& ad) {
+  AdLine line("primary", adKindName(ad.sender.kind), dir, op);
+  line.integer("id", static_cast<int64_t>(ad.sender.serial));
+  return line;
+}
+
+CardLook lookOf(const std::shared_ptr<AdCore>& ad) {
+  if (!ad) return {"Kivra", "ad_picture.svg", {0.2f, 0.72f, 0.8f, 1.0f}};
+  switch (ad->sender.kind) {
+    case AdKind::Rewarded: return {"Rewarded", "ad_reward.svg", {0.3f, 0.78f, 0.4f, 1.0f}};
+    case AdKind::RewardedInterstitial: return {"Rewarded interstitial", "ad_reward.svg", {0.62f, 0.45f, 0.92f, 1.0f}};
+    default: return {"Interstitial", "ad_picture.svg", {1.0f, 0.62f, 0.2f, 1.0f}};
+  }
+}
+
+}  // namespace
+
+TestAdNetworks::TestAdNetworks(Runtime& runtime, TestNetworkConfig config)
+    : runtime_(runtime), config_(std::move(config)) {
+  runtime_.setPointerFilter([this](const PointerEvent& e, Vec2 world) { return filterPointer(e, world); });
+}
+
+TestAdNetworks::~TestAdNetworks() {
+  runtime_.setPointerFilter({});
+  runtime_.overlay().clear();
+  if (shown_ && shown_->pausedGame) runtime_.setPaused(false);
+}
+
+NativeCreative TestAdNetworks::nativeCreative() {
+  return {"ad_native_icon.svg", "ad_choices.svg", {"ad_native_image.svg"}, "Bubble Bus Wash", "Play",
+          "Test advertiser"};
+}
+
+AdMode TestAdNetworks::modeOf(AdKind kind) const {
+  switch (kind) {
+    case AdKind::Banner: return config_.banner;
+    case AdKind::Interstitial: return config_.interstitial;
+    case AdKind::Rewarded: return config_.rewarded;
+    case AdKind::RewardedInterstitial: return config_.rewardedInterstitial;
+    case AdKind::Native: return config_.native;
+  }
+  return AdMode::None;
+}
+
+// [SECTION] Clock and queue
+
+void TestAdNetworks::pump(double dt) {
+  if (pumped_) {
+    now_ += dt;
+    // What is delivered now belongs to the frame about to run: stamp it so.
+    if (Trace* t = runtime_.trace()) {
+      if (runtime_.paused()) {
+        t->setClock(runtime_.time(), runtime_.frameCount());
+      } else {
+        t->setClock(runtime_.time() + dt, runtime_.frameCount() + 1);
+      }
+    }
+  }
+  pumped_ = true;
+  if (shown_) {
+    double up = now_ - shown_->openedAt;
+    if (!shown_->watched && up >= config_.closeDelay - kTimeSlack) markWatched();
+    if (config_.autoClose > 0.0 && up >= config_.autoClose - kTimeSlack) close(true);
+  }
+  deliverDue();
+  refreshOverlay();
+}
+
+void TestAdNetworks::queue(double delay, std::function<void()> deliver) {
+  queue_.push_back({now_ + std::max(0.0, delay), nextOrder_++, std::move(deliver)});
+}
+
+void TestAdNetworks::deliverDue() {
+  // Only what is already queued: an answer queued by a handler waits for the
+  // next pump, so a handler that asks again cannot spin here.
+  uint64_t last = nextOrder_;
+  std::vector<Pending> due;
+  for (auto it = queue_.begin(); it != queue_.end();) {
+    if (it->order < last && it->due <= now_ + kTimeSlack) {
+      due.push_back(std::move(*it));
+      it = queue_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (Pending& p : due) {
+    try {
+      p.deliver();
+    } catch (const std::exception& e) {
+      logError(std::string("ads: an event handler failed: ") + e.what());
+    }
+  }
+}
+
+// [SECTION] Primary
+
+void TestAdNetworks::initialize(const std::string& appId) {
+  AdLine("primary", {}, "call", "initialize").str("appId", appId).write(runtime_);
+}
+
+void TestAdNetworks::setRequestConfiguration(const RequestConfiguration& configuration) {
+  AdLine("primary", {}, "call", "setRequestConfiguration").list("testDevices", configuration.testDeviceIds).write(runtime_);
+  requestConfiguration_ = configuration;
+}
+
+void TestAdNetworks::setPauseOnFullScreenAd(bool pause) {
+  AdLine("primary", {}, "call", "setPauseOption").boolean("value", pause).write(runtime_);
+  pauseOption_ = pause;
+}
+
+void TestAdNetworks::create(const std::shared_ptr<AdCore>& ad) {
+  ad->sender.serial = ++adCount_;
+  ad->network = serial();
+  ad->state = AdCore::State::Created;
+  AdLine line = primaryLine("call", "create", *ad);
+  line.str("unit", ad->sender.adUnitId);
+  if (ad->sender.kind == AdKind::Banner) line.str("size", "smartBanner").str("position", "top");
+  line.write(runtime_);
+}
+
+void TestAdNetworks::load(const std::shared_ptr<AdCore>& ad, const AdRequest& request) {
+  // A rewarded interstitial comes to its load without an object of its own.
+  if (ad->sender.serial == 0) {
+    ad->sender.serial = ++adCount_;
+    ad->network = serial();
+  }
+  primaryLine("call", "load", *ad).str("unit", ad->sender.adUnitId).list("testDevices", request.testDevices).write(runtime_);
+  if (ad->state == AdCore::State::Destroyed) return;
+  ad->state = AdCore::State::Loading;
+  uint64_t ticket = ++ad->loadTicket;
+  AdMode mode = modeOf(ad->sender.kind);
+  if (mode != AdMode::Fill && mode != AdMode::Fail) return;  // no answer, ever
+  bool filled = mode == AdMode::Fill;
+  queue(config_.loadDelay, [this, ad, ticket, filled] {
+    // A newer load, or destroy(), makes this answer stale.
+    if (ad->loadTicket != ticket || ad->state != AdCore::State::Loading) return;
+    answerLoad(ad, filled);
+  });
+}
+
+void TestAdNetworks::answerLoad(const std::shared_ptr<AdCore>& ad, bool filled) {
+  const AdSender& sender = ad->sender;
+  if (!filled) {
+    ad->state = AdCore::State::Failed;
+    primaryLine("event", "failed", *ad).str("message", config_.failMessage).write(runtime_);
+    if (sender.kind == AdKind::RewardedInterstitial) {
+      if (auto done = ad->loadDone) done(ad, config_.failMessage);
+    } else {
+      ad->failedToLoad.raise(sender, {config_.failMessage});
+    }
+    return;
+  }
+  ad->state = AdCore::State::Loaded;
+  primaryLine("event", "loaded", *ad).write(runtime_);
+  switch (sender.kind) {
+    case AdKind::Banner:
+      banners_.push_back(ad);
+      refreshOverlay();
+      ad->loaded.raise(sender, {});
+      break;
+    case AdKind::RewardedInterstitial:
+      if (auto done = ad->loadDone) done(ad, std::nullopt);
+      break;
+    case AdKind::Native:
+      ad->nativeLoaded.raise(sender, {std::make_shared<NativeAd>(nativeCreative())});
+      break;
+    default: ad->loaded.raise(sender, {}); break;
+  }
+}
+
+bool TestAdNetworks::isLoaded(const AdCore& ad) {
+  bool answer = ad.state == AdCore::State::Loaded;
+  primaryLine("call", "isLoaded", ad).boolean("answer", answer).write(runtime_);
+  return answer;
+}
+
+void TestAdNetworks::show(const std::shared_ptr<AdCore>& ad) {
+  primaryLine("call", "show", *ad).write(runtime_);
+  AdKind kind = ad->sender.kind;
+  if (kind == AdKind::Banner || kind == AdKind::Native) return;  // a banner shows itself once loaded
+  bool ready = ad->state == AdCore::State::Loaded && !shown_;
+  if (!ready) {
+    std::string why = shown_ && ad->state == AdCore::State::Loaded ? kOtherAdUp
+                      : (ad->state == AdCore::State::Showing || ad->state == AdCore::State::Shown) ? kAlreadyShown
+                                                                                                    : kNotReady;
+    bool presenting = kind == AdKind::RewardedInterstitial;
+    queue(0.0, [this, ad, why, presenting] {
+      primaryLine("event", presenting ? "failedToPresent" : "failedToShow", *ad).str("message", why).write(runtime_);
+      (presenting ? ad->failedToPresent : ad->failedToShow).raise(ad->sender, {why});
+    });
+    return;
+  }
+  ad->state = AdCore::State::Showing;
+  FullScreen screen;
+  screen.ad = ad;
+  open(std::move(screen));
+  if (kind == AdKind::RewardedInterstitial) {
+    queue(0.0, [this, ad] {
+      primaryLine("event", "presented", *ad).write(runtime_);
+      ad->presented.raise(ad->sender, {});
+    });
+    // A test impression is paid as soon as it is on screen.
+    queue(0.0, [this, ad] {
+      primaryLine("event", "paid", *ad).integer("valueMicros", kPaidMicros).str("currency", kPaidCurrency).write(runtime_);
+      ad->paid.raise(ad->sender, {AdValue{kPaidMicros, kPaidCurrency}});
+    });
+  } else {
+    queue(0.0, [this, ad] {
+      primaryLine("event", "opened", *ad).write(runtime_);
+      ad->opening.raise(ad->sender, {});
+    });
+  }
+}
+
+void TestAdNetworks::destroy(const std::shared_ptr<AdCore>& ad) {
+  primaryLine("call", "destroy", *ad).write(runtime_);
+  if (ad->state == AdCore::State::Destroyed) return;
+  // A destroyed ad on screen just goes: it reports nothing more.
+  if (shown_ && shown_->ad == ad) close(false);
+  ad->state = AdCore::State::Destroyed;
+  refreshOverlay();
+}
+
+// [SECTION] Full-screen ads
+
+void TestAdNetworks::open(FullScreen screen) {
+  screen.openedAt = now_;
+  if (pauseOption_ && config_.pauseOptionApplies && !runtime_.paused()) {
+    runtime_.setPaused(true);
+    screen.pausedGame = true;
+  }
+  const std::string kind = screen.ad ? adKindName(screen.ad->sender.kind) : screen.placement;
+  AdLine(screen.ad ? "primary" : "kivra", kind, "event", "overlayOpen").write(runtime_);
+  shown_ = std::move(screen);
+  pressOnAd_ = pressOnClose_ = pressOnPicture_ = false;
+  if (config_.closeDelay <= 0.0) markWatched();
+  refreshOverlay();
+}
+
+void TestAdNetworks::markWatched() {
+  shown_->watched = true;
+  std::shared_ptr<AdCore> ad = shown_->ad;
+  if (!ad) return;
+  Reward reward{config_.rewardType, config_.rewardAmount};
+  if (ad->sender.kind == AdKind::Rewarded) {
+    queue(0.0, [this, ad, reward] {
+      primaryLine("event", "earnedReward", *ad).str("type", reward.type).number("amount", reward.amount).write(runtime_);
+      ad->earnedReward.raise(ad->sender, reward);
+    });
+  } else if (ad->sender.kind == AdKind::RewardedInterstitial) {
+    queue(0.0, [this, ad, reward] {
+      primaryLine("event", "earnedReward", *ad).str("type", reward.type).number("amount", reward.amount).write(runtime_);
+      if (auto earned = ad->rewardCallback) earned(reward);
+    });
+  }
+}
+
+void TestAdNetworks::close(bool report) {
+  FullScreen screen = std::move(*shown_);
+  shown_.reset();
+  if (screen.pausedGame) runtime_.setPaused(false);
+  pressOnAd_ = pressOnClose_ = pressOnPicture_ = false;
+  std::shared_ptr<AdCore> ad = screen.ad;
+  const std::string kind = ad ? adKindName(ad->sender.kind) : screen.placement;
+  AdLine(ad ? "primary" : "kivra", kind, "event", "overlayClose").write(runtime_);
+  refreshOverlay();
+  if (!report) return;
+  if (!ad) {
+    std::string placement = screen.placement;
+    ShowResult result = screen.watched ? ShowResult::Finished : ShowResult::Skipped;
+    queue(0.0, [this, placement, result] {
+      kivraEvent("finished", placement, [&](KivraListener& l) { l.OnKivraAdsDidFinish(placement, result); }, "result",
+                 showResultName(result));
+    });
+    // The network gets the placement ready again by itself.
+    if (config_.kivra == AdMode::Fill) {
+      placementReadyAt_[placement] = now_ + config_.loadDelay;
+      queue(config_.loadDelay, [this, placement] {
+        kivraEvent("ready", placement, [&](KivraListener& l) { l.OnKivraAdsReady(placement); });
+      });
+    }
+    return;
+  }
+  ad->state = AdCore::State::Shown;
+  bool dismissed = ad->sender.kind == AdKind::RewardedInterstitial;
+  queue(0.0, [this, ad, dismissed] {
+    primaryLine("event", dismissed ? "dismissed" : "closed", *ad).write(runtime_);
+    (dismissed ? ad->dismissed : ad->closed).raise(ad->sender, {});
+  });
+}
+
+bool TestAdNetworks::closeFullScreenAd() {
+  if (!shown_) return false;
+  close(true);
+  return true;
+}
+
+bool TestAdNetworks::closable() const { return shown_ && shown_->watched; }
+
+void TestAdNetworks::refreshOverlay() {
+  std::vector<OverlayItem>& items = runtime_.overlay();
+  items.clear();
+  float halfHeight = runtime_.camera().halfHeight;
+  std::erase_if(banners_, [](const std::weak_ptr<AdCore>& w) {
+    auto b = w.lock();
+    return !b || b->state != AdCore::State::Loaded;
+  });
+  // However many banners have loaded, the strip is drawn once.
+  if (!banners_.empty()) appendBanner(items, halfHeight);
+  if (shown_) {
+    double played = config_.closeDelay > 0.0 ? (now_ - shown_->openedAt) / config_.closeDelay : 1.0;
+    if (shown_->watched) played = 1.0;
+    appendCard(items, lookOf(shown_->ad), halfHeight, static_cast<float>(std::min(played, shown_->watched ? 1.0 : 0.999)));
+  }
+}
+
+// [SECTION] Pointer
+
+bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
+  // A finger still down when the ad went lifts on the scene, which ignores
+  // a release it never saw pressed.
+  if (!shown_) return false;
+  const Camera& cam = runtime_.camera();
+  Vec2 p{world.x - cam.position.x, world.y - cam.position.y};
+  CardLayout layout = cardLayout(cam.halfHeight);
+  switch (e.action) {
+    case PointerAction::Down:
+      pressOnAd_ = true;
+      pressOnClose_ = closable() && contains(layout.closeHit, p);
+      pressOnPicture_ = contains(layout.picture, p);
+      return true;
+    case PointerAction::Move: return true;
+    case PointerAction::Up: {
+      // A press the scene began before the ad came up ends in the scene, so
+      // nothing stays held for ever.
+      if (!pressOnAd_) return false;
+      bool onClose = pressOnClose_ && closable() && contains(layout.closeHit, p);
+      bool onPicture = pressOnPicture_ && contains(layout.picture, p);
+      pressOnAd_ = pressOnClose_ = pressOnPicture_ = false;
+      if (onClose) {
+        close(true);
+      } else if (onPicture && shown_->ad && shown_->ad->sender.kind == AdKind::Interstitial &&
+                 !shown_->leftApplication) {
+        // Tapping the picture is the ad's click. Nothing opens: it is reported once.
+        shown_->leftApplication = true;
+        std::shared_ptr<AdCore> ad = shown_->ad;
+        queue(0.0, [this, ad] {
+          primaryLine("event", "leftApplication", *ad).write(runtime_);
+          ad->leavingApplication.raise(ad->sender, {});
+        });
+      }
+      return true;
+    }
+  }
+  return true;
+}
+
+// [SECTION] Kivra
+
+void TestAdNetworks::kivraEvent(const std::string& op, const std::string& placement,
+                                std::function<void(KivraListener&)> call, const std::string& extraKey,
+                                const std::string& extraValue) {
+  AdLine line("kivra", placement, "event", op);
+  if (!extraKey.empty()) line.str(extraKey, extraValue);
+  line.write(runtime_);
+  // A listener removed by an earlier one in this round hears nothing.
+  std::vector<KivraListener*> now = listeners_;
+  for (KivraListener* l : now) {
+    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) call(*l);
+  }
+}
+
+void TestAdNetworks::addListener(KivraListener* listener) {
+  AdLine("kivra", {}, "call", "addListener").write(runtime_);
+  if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void TestAdNetworks::removeListener(KivraListener* listener) {
+  AdLine("kivra", {}, "call", "removeListener").write(runtime_);
+  std::erase(listeners_, listener);
+}
+
+void TestAdNetworks::initialize(const std::string& gameId, bool testMode) {
+  AdLine("kivra", {}, "call", "initialize").str("gameId", gameId).boolean("testMode", testMode).write(runtime_);
+  if (kivraInitialized_) return;
+  kivraInitialized_ = true;
+  kivraReadyAt_ = now_ + config_.loadDelay;
+  if (config_.kivra == AdMode::Fill) {
+    queue(config_.loadDelay, [this] {
+      std::string placement = defaultPlacement_;
+      kivraEvent("ready", placement, [&](KivraListener& l) { l.OnKivraAdsReady(placement); });
+    });
+  } else if (config_.kivra == AdMode::Fail) {
+    queue(config_.loadDelay, [this] {
+      std::string message = config_.failMessage;
+      kivraEvent("error", {}, [&](KivraListener& l) { l.OnKivraAdsDidError(message); }, "message", message);
+    });
+  }
+}
+
+bool TestAdNetworks::placementReady(const std::string& placementId) const {
+  if (!kivraInitialized_ || config_.kivra != AdMode::Fill) return false;
+  if (shown_ && !shown_->ad && shown_->placement == placementId) return false;
+  auto it = placementReadyAt_.find(placementId);
+  double readyAt = it == placementReadyAt_.end() ? kivraReadyAt_ : it->second;
+  return now_ >= readyAt - kTimeSlack;
+}
+
+bool TestAdNetworks::isReady(const std::string& placementId) {
+  bool answer = placementReady(placementId);
+  AdLine("kivra", placementId, "call", "isReady").boolean("answer", answer).write(runtime_);
+  return answer;
+}
+
+void TestAdNetworks::show(const std::string& placementId) {
+  AdLine("kivra", placementId, "call", "show").write(runtime_);
+  if (config_.kivra == AdMode::None) return;  // a network that never answers
+  if (!placementReady(placementId) || shown_) {
+    queue(0.0, [this, placementId] {
+      kivraEvent("finished", placementId,
+                 [&](KivraListener& l) { l.OnKivraAdsDidFinish(placementId, ShowResult::Failed); }, "result",
+                 showResultName(ShowResult::Failed));
+    });
+    return;
+  }
+  FullScreen screen;
+  screen.placement = placementId;
+  open(std::move(screen));
+  queue(0.0, [this, placementId] {
+    kivraEvent("started", placementId, [&](KivraListener& l) { l.OnKivraAdsDidStart(placementId); });
+  });
+}
+
+}  // namespace bw::ads

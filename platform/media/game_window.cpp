@@ -1,0 +1,172 @@
+// GameWindow: see game_window.h.
+#include "platform/media/game_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/media/renderer.h"
+
+namespace bw {
+namespace {
+
+constexpr int kMinWindowWidth = 320;        // pixels: still a readable play area
+constexpr int kMinWindowHeight = 180;
+// A display refreshes at most this fast; quicker frames mean vsync is not
+// honoured (some virtual displays), and the loop then paces itself.
+constexpr double kFastestVsync = 1.0 / 250.0;   // seconds
+constexpr double kPacedFrame = 1.0 / 60.0;      // seconds per frame when pacing
+
+}  // namespace
+
+GameWindow::GameWindow() = default;
+
+GameWindow::~GameWindow() {
+  renderer_.reset();  // textures go before their renderer
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_Quit();
+}
+
+bool GameWindow::open(const WindowSettings& settings, const AssetPaths& paths, std::string& error) {
+  // A child's first tap on a window that is not focused yet should count.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start the display: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                             settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_) {
+    logWarning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdl_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = std::make_unique<Renderer>(sdl_, paths, ImageCache::Mode::Progressive);
+  updateArea(nullptr);
+  return true;
+}
+
+void GameWindow::show() {
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  updateArea(nullptr);
+}
+
+void GameWindow::updateArea(Runtime* rt) {
+  SDL_GetRendererOutputSize(sdl_, &outputW_, &outputH_);
+  SDL_GetWindowSize(window_, &windowW_, &windowH_);
+  area_ = fitDesignArea(outputW_, outputH_);
+  if (rt) {
+    rt->camera().viewportWidth = static_cast<float>(area_.w);
+    rt->camera().viewportHeight = static_cast<float>(area_.h);
+  }
+}
+
+Vec2 GameWindow::toTarget(float windowX, float windowY) const {
+  float sx = windowW_ > 0 ? static_cast<float>(outputW_) / static_cast<float>(windowW_) : 1.0f;
+  float sy = windowH_ > 0 ? static_cast<float>(outputH_) / static_cast<float>(windowH_) : 1.0f;
+  return {windowX * sx, windowY * sy};
+}
+
+void GameWindow::deliver(Runtime& rt, const RawPointer& raw) {
+  if (auto e = router_.route(raw, area_)) rt.pointer(*e);
+}
+
+bool GameWindow::pumpEvents(Runtime& rt) {
+  updateArea(&rt);
+  bool running = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateArea(&rt);
+        // A pointer held while the window loses focus would otherwise stay
+        // down for ever: let go of it.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (auto up = router_.cancel(area_)) rt.pointer(*up);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        RawPointer raw;
+        raw.source = e.button.which == SDL_TOUCH_MOUSEID ? PointerSource::TouchMouse : PointerSource::Mouse;
+        raw.action = e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up;
+        raw.target = toTarget(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        deliver(rt, raw);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        RawPointer raw;
+        raw.source = e.motion.which == SDL_TOUCH_MOUSEID ? PointerSource::TouchMouse : PointerSource::Mouse;
+        raw.action = PointerAction::Move;
+        raw.target = toTarget(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        deliver(rt, raw);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        RawPointer raw;
+        raw.source = PointerSource::Touch;
+        raw.finger = static_cast<int64_t>(e.tfinger.fingerId);
+        raw.action = e.type == SDL_FINGERDOWN ? PointerAction::Down
+                                              : (e.type == SDL_FINGERUP ? PointerAction::Up : PointerAction::Move);
+        // Touch positions come as fractions of the window.
+        raw.target = {e.tfinger.x * static_cast<float>(outputW_), e.tfinger.y * static_cast<float>(outputH_)};
+        deliver(rt, raw);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return running;
+}
+
+void GameWindow::present(const Runtime& rt) {
+  renderer_->draw(rt, area_);
+  SDL_RenderPresent(sdl_);
+  uint64_t now = SDL_GetPerformanceCounter();
+  double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (lastPresent_ != 0) {
+    double frame = static_cast<double>(now - lastPresent_) / freq;
+    if (frame < kFastestVsync) {
+      SDL_Delay(static_cast<uint32_t>((kPacedFrame - frame) * 1000.0));
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+  lastPresent_ = now;
+}
+
+void GameWindow::toggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    logWarning(std::string("fullscreen: ") + SDL_GetError());
+  }
+}
+
+void GameWindow::openUrl(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) != 0) logWarning("cannot open " + url + ": " + SDL_GetError());
+}
+
+}  // namespace bw

@@ -1,0 +1,77 @@
+// GameWindow: the game's window, its accelerated renderer and its input.
+//
+// PLATFORM: SDL2 video (X11, Wayland, Windows, macOS, mobile); an accelerated
+//   renderer with vsync, or SDL's software renderer where there is none.
+// SCREEN: the 16:9 design area is fitted inside whatever shape the window
+//   has; the rest shows the scene's background colour. Nothing of the play
+//   area is ever cut. F11 toggles fullscreen (desktop resolution).
+// INPUT: the mouse and touch, one pointer at a time (see pointer_input.h),
+//   delivered to Runtime::pointer in design-area pixels, origin bottom-left.
+//   Camera::viewportWidth/Height follow the design area's size on screen.
+// DEPENDENCIES: renderer (drawing), pointer_input (mapping).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/runtime.h"
+#include "platform/io/assets.h"
+#include "platform/media/pointer_input.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace bw {
+
+class Renderer;
+
+struct WindowSettings {
+  std::string title = "Bus Workshop";
+  int width = kDesignWidth;     // pixels
+  int height = kDesignHeight;
+};
+
+class GameWindow {
+ public:
+  GameWindow();
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  /// Start SDL video and open the window, hidden; false with a reason if it cannot.
+  bool open(const WindowSettings& settings, const AssetPaths& paths, std::string& error);
+  /// Put the window on screen.
+  void show();
+  /// Handle every pending event: pointer events go to the runtime, F11
+  /// toggles fullscreen. Returns false once the player has closed the window.
+  bool pumpEvents(Runtime& rt);
+  /// Draw the runtime's frame and show it; waits for the display's vsync.
+  void present(const Runtime& rt);
+  void toggleFullscreen();
+
+  /// Open a web address in the system's browser.
+  static void openUrl(const std::string& url);
+
+  /// Where the design area sits in the window, in renderer pixels.
+  const PixelRect& designArea() const { return area_; }
+
+ private:
+  void updateArea(Runtime* rt);
+  Vec2 toTarget(float windowX, float windowY) const;
+  void deliver(Runtime& rt, const RawPointer& raw);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  PointerRouter router_;
+  PixelRect area_;
+  int outputW_ = 0;             // renderer pixels
+  int outputH_ = 0;
+  int windowW_ = 0;             // window points (differ on high-density screens)
+  int windowH_ = 0;
+  bool videoStarted_ = false;
+  uint64_t lastPresent_ = 0;    // performance counter
+};
+
+}  // namespace bw

@@ -1,0 +1,251 @@
+// Renderer: see renderer.h.
+//
+// [SECTION] Geometry   [SECTION] Frame   [SECTION] Scene items   [SECTION] Overlay
+#include "platform/media/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/media/text_cache.h"
+
+#ifndef BW_FONT_FILE
+#define BW_FONT_FILE ""
+#endif
+
+namespace bw {
+namespace {
+
+constexpr float kMinDrawnPixels = 0.01f;   // pixels: thinner quads are not drawn
+constexpr double kStraightAngle = 1e-3;    // degrees: closer to 0 than this draws unrotated
+constexpr float kRadToDeg = 180.0f / kPi;
+
+}  // namespace
+
+// [SECTION] Geometry
+
+// The camera's view onto the target: world units to target pixels.
+struct Renderer::View {
+  PixelRect area;
+  float ppu = 120.0f;   // target pixels per world unit
+  Vec2 camera;
+
+  Vec2 toTarget(Vec2 w) const {
+    return {static_cast<float>(area.x) + static_cast<float>(area.w) * 0.5f + (w.x - camera.x) * ppu,
+            static_cast<float>(area.y) + static_cast<float>(area.h) * 0.5f - (w.y - camera.y) * ppu};
+  }
+};
+
+namespace {
+
+// A quad as SDL_RenderCopyEx takes it: an upright rectangle turned about its
+// centre, mirrored first when the quad's corners run clockwise.
+struct Placed {
+  SDL_FRect dst{};
+  double angle = 0.0;   // SDL degrees: clockwise on the target
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  float width = 0.0f;   // target pixels along the quad's own axes
+  float height = 0.0f;
+};
+
+// The view is passed as a template so these helpers need not name the
+// renderer's private View type.
+template <class V>
+bool placeQuad(const V& v, const std::array<Vec2, 4>& q, Placed& out) {
+  Vec2 across{q[1].x - q[0].x, q[1].y - q[0].y};
+  Vec2 up{q[3].x - q[0].x, q[3].y - q[0].y};
+  out.width = std::hypot(across.x, across.y) * v.ppu;
+  out.height = std::hypot(up.x, up.y) * v.ppu;
+  if (out.width < kMinDrawnPixels || out.height < kMinDrawnPixels) return false;
+  Vec2 c = v.toTarget({(q[0].x + q[2].x) * 0.5f, (q[0].y + q[2].y) * 0.5f});
+  out.dst = {c.x - out.width * 0.5f, c.y - out.height * 0.5f, out.width, out.height};
+  // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
+  double phi = std::atan2(across.y, across.x) * kRadToDeg;
+  out.angle = std::fabs(phi) < kStraightAngle ? 0.0 : -phi;
+  // Corners running clockwise mean one axis is mirrored (a negative scale).
+  out.flip = across.x * up.y - across.y * up.x < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  return true;
+}
+
+void copy(SDL_Renderer* r, SDL_Texture* t, const Placed& p) {
+  if (p.angle == 0.0 && p.flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(r, t, nullptr, &p.dst);
+  } else {
+    SDL_RenderCopyExF(r, t, nullptr, &p.dst, p.angle, nullptr, p.flip);
+  }
+}
+
+// Tint a texture for one draw; false when it would not show at all.
+bool tint(SDL_Texture* t, Color c) {
+  ColorMod m = colorModFor(c);
+  if (m.a == 0) return false;
+  SDL_SetTextureColorMod(t, m.r, m.g, m.b);
+  SDL_SetTextureAlphaMod(t, m.a);
+  return true;
+}
+
+}  // namespace
+
+// [SECTION] Frame
+
+Renderer::Renderer(SDL_Renderer* target, AssetPaths paths, ImageCache::Mode mode)
+    : target_(target),
+      images_(std::make_unique<ImageCache>(target, std::move(paths), mode)),
+      text_(std::make_unique<TextCache>(target, BW_FONT_FILE)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::draw(const Runtime& rt, const PixelRect& area) {
+  const Camera& cam = rt.camera();
+  ColorMod bg = colorModFor(cam.background);
+  SDL_RenderSetClipRect(target_, nullptr);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(target_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(target_);
+  if (area.w <= 0 || area.h <= 0 || !(cam.halfHeight > 0.0f)) return;
+
+  View v{area, static_cast<float>(area.h) / (2.0f * cam.halfHeight), cam.position};
+  ImageCache& images = *images_;
+  buildDrawList(rt, visibleWorld(cam), [&](const std::string& name) {
+    ImageCache::Image* img = images.image(name);
+    Vec2 s = img ? ImageCache::size(*img) : Vec2{1.0f, 1.0f};
+    return s.x > 0.0f ? s.y / s.x : 1.0f;
+  }, items_);
+
+  // Tell the cache every image and size this frame needs, then let it
+  // rasterise them all at once (in parallel where it can).
+  resolved_.assign(items_.size(), {});
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const DrawItem& item = items_[i];
+    if (!item.image) continue;
+    Resolved& r = resolved_[i];
+    r.image = images.image(*item.image);
+    if (!r.image) continue;
+    Vec2 px = ImageCache::size(*r.image);
+    if (item.kind == DrawItem::Kind::Particle) {
+      r.scale = item.rasterUnits * v.ppu / std::max(1.0f, px.x);
+    } else {
+      const auto& q = item.quad;
+      float w = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y) * v.ppu;
+      float h = std::hypot(q[3].x - q[0].x, q[3].y - q[0].y) * v.ppu;
+      r.scale = std::max(w / std::max(1.0f, px.x), h / std::max(1.0f, px.y));
+    }
+    images.want(r.image, r.scale);
+  }
+  const auto& overlay = rt.overlay();
+  overlayResolved_.assign(overlay.size(), {});
+  for (size_t i = 0; i < overlay.size(); ++i) prepareOverlay(v, overlay[i], overlayResolved_[i]);
+  images.settle();
+
+  SDL_Rect clip{area.x, area.y, area.w, area.h};
+  SDL_RenderSetClipRect(target_, &clip);
+  for (size_t i = 0; i < items_.size(); ++i) drawItem(v, items_[i], resolved_[i]);
+  for (size_t i = 0; i < overlay.size(); ++i) drawOverlay(v, overlay[i], overlayResolved_[i]);
+  SDL_RenderSetClipRect(target_, nullptr);
+
+  images.endFrame();
+  text_->endFrame();
+}
+
+// [SECTION] Scene items
+
+void Renderer::drawItem(const View& v, const DrawItem& item, const Resolved& r) {
+  Placed p;
+  if (!placeQuad(v, item.quad, p)) return;
+  if (item.kind == DrawItem::Kind::Text) {
+    TextCache::Found f = text_->get(*item.text, item.capHeight * v.ppu);
+    if (!f.texture || !tint(f.texture, item.color)) return;
+    // Centred in its quad at the font's own width; squeezed (evenly) only
+    // when it would run past the quad, so it never draws outside its bounds.
+    float w = static_cast<float>(f.width);
+    float h = static_cast<float>(f.height);
+    float fit = std::min(1.0f, p.width / std::max(1.0f, w));
+    float cx = p.dst.x + p.dst.w * 0.5f;
+    float cy = p.dst.y + p.dst.h * 0.5f;
+    p.dst = {cx - w * fit * 0.5f, cy - h * fit * 0.5f, w * fit, h * fit};
+    copy(target_, f.texture, p);
+    return;
+  }
+  SDL_Texture* t = images_->texture(r.image, r.scale);
+  if (!t || !tint(t, item.color)) return;
+  copy(target_, t, p);
+}
+
+// [SECTION] Overlay
+
+namespace {
+
+// An overlay area (world units) as target pixels, rounded to whole pixels so
+// boxes rasterised at that size land on the pixel grid.
+template <class V>
+SDL_Rect areaPixels(const V& v, const Rect& a) {
+  Vec2 tl = v.toTarget({a.minX, a.maxY});
+  Vec2 br = v.toTarget({a.maxX, a.minY});
+  int x0 = static_cast<int>(std::lround(tl.x));
+  int y0 = static_cast<int>(std::lround(tl.y));
+  int x1 = static_cast<int>(std::lround(br.x));
+  int y1 = static_cast<int>(std::lround(br.y));
+  return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+}
+
+}  // namespace
+
+void Renderer::prepareOverlay(const View& v, const OverlayItem& o, Resolved& r) {
+  SDL_Rect px = areaPixels(v, o.area);
+  if (px.w <= 0 || px.h <= 0) return;
+  if (o.kind == OverlayItem::Kind::Box) {
+    r.image = images_->roundedBox(px.w, px.h, static_cast<int>(std::lround(o.corner * v.ppu)));
+    r.scale = 1.0f;
+  } else if (o.kind == OverlayItem::Kind::Image) {
+    r.image = images_->image(o.image);
+    if (!r.image) return;
+    // Fitted inside the area, keeping the image's proportions.
+    Vec2 s = ImageCache::size(*r.image);
+    r.scale = std::min(static_cast<float>(px.w) / std::max(1.0f, s.x), static_cast<float>(px.h) / std::max(1.0f, s.y));
+  } else {
+    return;
+  }
+  images_->want(r.image, r.scale);
+}
+
+void Renderer::drawOverlay(const View& v, const OverlayItem& o, const Resolved& r) {
+  SDL_Rect px = areaPixels(v, o.area);
+  if (px.w <= 0 || px.h <= 0) return;
+  Placed p;
+  float cx = static_cast<float>(px.x) + static_cast<float>(px.w) * 0.5f;
+  float cy = static_cast<float>(px.y) + static_cast<float>(px.h) * 0.5f;
+  SDL_Texture* t = nullptr;
+  float w = 0.0f;
+  float h = 0.0f;
+  switch (o.kind) {
+    case OverlayItem::Kind::Box:
+      t = images_->texture(r.image, r.scale);
+      w = static_cast<float>(px.w);
+      h = static_cast<float>(px.h);
+      break;
+    case OverlayItem::Kind::Image: {
+      t = images_->texture(r.image, r.scale);
+      if (!r.image) return;
+      Vec2 s = ImageCache::size(*r.image);
+      w = s.x * r.scale;
+      h = s.y * r.scale;
+      break;
+    }
+    case OverlayItem::Kind::Text: {
+      TextCache::Found f = text_->get(o.text, o.textSize * v.ppu);
+      t = f.texture;
+      w = static_cast<float>(f.width);
+      h = static_cast<float>(f.height);
+      float fit = std::min(1.0f, static_cast<float>(px.w) / std::max(1.0f, w));
+      w *= fit;
+      h *= fit;
+      break;
+    }
+  }
+  if (!t || !tint(t, o.color)) return;
+  p.dst = {cx - w * 0.5f, cy - h * 0.5f, w, h};
+  copy(target_, t, p);
+}
+
+}  // namespace bw

@@ -1,0 +1,77 @@
+// MixerAudio: the game's AudioBackend on SDL_mixer.
+//
+// PLATFORM: SDL2 + SDL_mixer 2.x; WAV clips rendered at build time.
+// CHANNELS: one mixer channel per playing source, picked from a generous
+//   pool that grows when every channel is busy. The id play() returns carries
+//   the channel's generation: stopping a source whose clip ended long ago
+//   never silences whoever plays on that channel now.
+// STARTUP: the device opens with open(), which the game calls after its first
+//   frame is on screen (opening a sound server can take a while). Plays
+//   asked for before then are remembered and start when it opens.
+// LIMITATIONS: without a sound device the game runs silent; the runtime's
+//   is-playing clock does not depend on the device.
+// DEPENDENCIES: clips are read lazily, as <clip>.wav from the first of the
+//   sound folders that has it, and kept for the rest of the run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/runtime.h"
+
+struct Mix_Chunk;
+
+namespace bw {
+
+class MixerAudio final : public AudioBackend {
+ public:
+  static constexpr int kChannels = 32;          // mixer channels at start
+  static constexpr int kMaxChannels = 1024;     // never more than this
+  static constexpr int kSampleRate = 44100;     // Hz
+  static constexpr int kChunkSamples = 1024;    // samples per mix (about 23 ms)
+
+  explicit MixerAudio(std::vector<std::filesystem::path> soundFolders);
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  /// Open the sound device; false (with a reason) when there is none.
+  bool open(std::string& error);
+  bool isOpen() const { return open_; }
+
+  /// Start a clip; returns its id, or -1 when the clip cannot be played.
+  int play(const std::string& clip, float volume, bool loop) override;
+  /// Stop the sound with this id, if it is still the one on its channel.
+  void stop(int id) override;
+  void pauseAll(bool paused) override;
+
+  /// True while the sound with this id is still playing (or waiting for the device).
+  bool sounding(int id) const;
+
+ private:
+  Mix_Chunk* chunk(const std::string& clip);
+  int claimChannel();
+  int idFor(int channel) const;
+  bool current(int id, int& channel) const;
+  void start(int id, Mix_Chunk* c, float volume, bool loop);
+
+  struct Pending {
+    int id = -1;
+    std::string clip;
+    float volume = 1.0f;
+    bool loop = false;
+  };
+  std::vector<std::filesystem::path> folders_;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;   // nullptr: missing (warned once)
+  std::vector<uint32_t> generation_;                      // per channel
+  std::vector<Pending> pending_;
+  int nextChannel_ = 0;
+  bool open_ = false;
+  bool audioStarted_ = false;
+  bool paused_ = false;
+};
+
+}  // namespace bw

@@ -1,0 +1,162 @@
+// Screenshots: the simulator writes a 1280x720 PNG of what the game window
+// would show, drawn by the game's renderer in software. The flat fixture
+// (tests/fixtures/media) has squares of known colours at known places.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "tests/unit/media/media_fixture.h"
+
+namespace bw {
+namespace {
+
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kOrange{255, 128, 0, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kYellow{255, 255, 0, 255};
+
+class Screenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("bw-shots-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // Run the simulator program and read back the PNG it wrote.
+  Pixels shoot(const std::string& assets, const std::string& args, double at) {
+    std::filesystem::path file = dir_ / "shot.png";
+    std::string out;
+    int code = test::runCommand(test::simBinary() + " --assets " + assets + " " + args + " --seconds " +
+                                    std::to_string(at + 0.1) + " --screenshot " + std::to_string(at) + ":" +
+                                    file.string(),
+                                out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    Pixels px;
+    std::string error;
+    EXPECT_TRUE(readImageFile(file, px, error)) << error;
+    return px;
+  }
+  std::filesystem::path dir_;
+};
+
+struct PixelCase {
+  Vec2 world;
+  Rgba color;
+  const char* what;
+};
+
+TEST_F(Screenshot, FlatSpritesLandOnTheirPixels) {
+  Pixels px = shoot(test::mediaFixtures().string(), "", 0.0);
+  ASSERT_EQ(px.width, 1280);
+  ASSERT_EQ(px.height, 720);
+  const PixelCase cases[] = {
+      {{-2.0f, 1.0f}, kOrange, "the orange square's centre"},
+      {{-2.45f, 0.55f}, kOrange, "near its bottom-left corner"},
+      {{-2.55f, 1.0f}, kBlack, "just left of it"},
+      {{2.0f, -1.0f}, kWhite, "the white square"},
+      {{-0.5f, 0.25f}, kRed, "the marker's top-left quarter is red"},
+      {{0.5f, -0.25f}, kYellow, "its bottom-right quarter is yellow"},
+      {{-5.2f, 2.9f}, kBlack, "the background"},
+  };
+  for (const PixelCase& c : cases) {
+    Rgba got = px.at(test::pixelX(c.world.x), test::pixelY(c.world.y));
+    EXPECT_TRUE(test::near(got, c.color, 1)) << c.what << ": " << test::describe(got);
+  }
+}
+
+TEST_F(Screenshot, MirroredFlippedAndTurnedSpritesDrawThatWay) {
+  // The marker is a 2 x 1 bar of four coloured quarters. Each row puts it in
+  // one pose and says which colour shows at four points.
+  struct Probe {
+    Vec2 world;
+    Rgba color;
+  };
+  struct Case {
+    const char* pose;
+    Vec2 scale;
+    float rotation;
+    Probe probes[4];
+  };
+  const Vec2 tl{-0.5f, 0.25f}, tr{0.5f, 0.25f}, bl{-0.5f, -0.25f}, br{0.5f, -0.25f};
+  const Case cases[] = {
+      {"upright", {1, 1}, 0, {{tl, kRed}, {tr, kBlue}, {bl, kGreen}, {br, kYellow}}},
+      {"mirrored left to right", {-1, 1}, 0, {{tl, kBlue}, {tr, kRed}, {bl, kYellow}, {br, kGreen}}},
+      {"flipped upside down", {1, -1}, 0, {{tl, kGreen}, {tr, kYellow}, {bl, kRed}, {br, kBlue}}},
+      {"half a turn", {1, 1}, 180, {{tl, kYellow}, {tr, kGreen}, {bl, kBlue}, {br, kRed}}},
+      {"both mirrors", {-1, -1}, 0, {{tl, kYellow}, {tr, kGreen}, {bl, kBlue}, {br, kRed}}},
+      // A quarter turn counter-clockwise stands the bar up, its left end at the bottom.
+      {"a quarter turn", {1, 1}, 90,
+       {{{-0.25f, -0.5f}, kRed}, {{-0.25f, 0.5f}, kBlue}, {{0.25f, -0.5f}, kGreen}, {{0.25f, 0.5f}, kYellow}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pose);
+    ScriptRegistry registry;
+    auto sim = test::mediaSimulator(test::mediaFixtures(), registry);
+    sim->step();
+    GameObject marker = sim->runtime().find("marker");
+    marker.setLocalScale(c.scale.x, c.scale.y);
+    marker.setRotation(c.rotation);
+    ScreenshotRenderer shots(test::assetPathsFor(test::mediaFixtures()));
+    Pixels px;
+    std::string error;
+    ASSERT_TRUE(shots.capture(sim->runtime(), px, error)) << error;
+    for (const Probe& p : c.probes) {
+      Rgba got = px.at(test::pixelX(p.world.x), test::pixelY(p.world.y));
+      EXPECT_TRUE(test::near(got, p.color)) << "at (" << p.world.x << ", " << p.world.y << "): " << test::describe(got);
+    }
+  }
+}
+
+TEST_F(Screenshot, OtherShapesAreLetterboxedInTheBackgroundColour) {
+  // At 4:3 the design area is 960x540 with 90-pixel bars above and below;
+  // the square just above the play area must not show in the bar.
+  ScriptRegistry registry;
+  auto sim = test::mediaSimulator(test::mediaFixtures(), registry);
+  sim->step();
+  ScreenshotRenderer shots(test::assetPathsFor(test::mediaFixtures()), 960, 720);
+  Pixels px;
+  std::string error;
+  ASSERT_TRUE(shots.capture(sim->runtime(), px, error)) << error;
+  const float ppu = 90.0f;  // 540 pixels over 6 units
+  auto at = [&](Vec2 w) { return px.at(static_cast<int>(480 + w.x * ppu), static_cast<int>(90 + 270 - w.y * ppu)); };
+  EXPECT_TRUE(test::near(at({-2.0f, 1.0f}), kOrange));
+  EXPECT_TRUE(test::near(at({2.0f, -1.0f}), kWhite));
+  EXPECT_TRUE(test::near(at({0.0f, 3.3f}), kBlack)) << "drawn in the bar above the play area";
+  EXPECT_TRUE(test::near(px.at(480, 2), kBlack));
+}
+
+TEST_F(Screenshot, TheDemoSceneRenders) {
+  // The demo's star has flown in and the button has dropped by t = 3 s.
+  Pixels px = shoot((test::fixtures() / "demo").string(), "", 3.0);
+  ASSERT_EQ(px.width, 1280);
+  ASSERT_EQ(px.height, 720);
+  const Rgba sky{140, 209, 250, 255};  // the camera's background (0.55, 0.82, 0.98)
+  EXPECT_TRUE(test::near(px.at(5, 5), sky)) << test::describe(px.at(5, 5));
+  // The star's middle is warm yellow, the button's middle is blue.
+  Rgba star = px.at(test::pixelX(0.0f), test::pixelY(0.45f));
+  EXPECT_GT(star.r, 200);
+  EXPECT_GT(star.g, 150);
+  EXPECT_LT(star.b, 120);
+  Rgba button = px.at(test::pixelX(0.0f), test::pixelY(-1.6f));
+  EXPECT_GT(button.b, 180);
+  EXPECT_LT(button.r, 120);
+}
+
+TEST_F(Screenshot, ABadFileNameIsReportedNotFatal) {
+  std::string out;
+  int code = test::runCommand(test::simBinary() + " --assets " + test::mediaFixtures().string() +
+                                  " --seconds 0.1 --screenshot 0:/nonexistent-dir/shot.png",
+                              out);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("screenshot /nonexistent-dir/shot.png"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace bw
