@@ -6,6 +6,7 @@
 // them), and only then does the sound device open.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr double kMaxFrameSeconds = 0.1;   // a stall (window drag, slow disk) never jumps the game further
+constexpr double kMaxFrameSeconds = 0.1;  // a stall (window drag, slow disk) never jumps the game further
 
 using Clock = std::chrono::steady_clock;
 
@@ -54,7 +55,7 @@ const char* usage() {
 
 // Startup times for bench/cold_start.sh, printed when BW_REPORT_STARTUP=1:
 // milliseconds from main() to each step, and the wall clock at the first
-// present so a script can add the time before main().
+// present so a script can add the time before main(). At exit, the frame rate.
 struct StartupClock {
   Clock::time_point mainEntered = Clock::now();
   double loaded = 0.0;      // ms after main(): scenes read and checked
@@ -65,13 +66,20 @@ struct StartupClock {
     const char* want = std::getenv("BW_REPORT_STARTUP");
     if (!want || std::string(want) != "1") return;
     double presented = now();
-    auto epoch = std::chrono::duration_cast<std::chrono::microseconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto epoch =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::fprintf(stderr,
                  "bus-workshop: startup: scenes loaded %.1f ms, window shown %.1f ms, first frame presented %.1f ms "
                  "after main(); presented at %lld us since the epoch\n",
                  loaded, windowOpen, presented, static_cast<long long>(epoch));
+  }
+  // The frame rate over the whole run, to see that vsync (or pacing) holds.
+  void reportFrames(int64_t frames, double seconds) const {
+    const char* want = std::getenv("BW_REPORT_STARTUP");
+    if (!want || std::string(want) != "1" || seconds <= 0.0) return;
+    std::fprintf(stderr, "bus-workshop: %lld frames in %.1f s (%.1f per second)\n", static_cast<long long>(frames),
+                 seconds, static_cast<double>(frames) / seconds);
   }
 };
 
@@ -94,8 +102,9 @@ int main(int argc, char** argv) {
       assets = args[++i];
       continue;
     }
-    std::cerr << "bus-workshop: " << (args[i] == "--assets" ? "option --assets needs a folder"
-                                                             : "unknown option \"" + args[i] + "\" (see --help)")
+    std::cerr << "bus-workshop: "
+              << (args[i] == "--assets" ? "option --assets needs a folder"
+                                        : "unknown option \"" + args[i] + "\" (see --help)")
               << '\n';
     return 2;
   }
@@ -165,6 +174,7 @@ int main(int argc, char** argv) {
         if (!audio.open(soundError)) bw::logWarning(soundError + " (playing silently)");
       }
     }
+    startup.reportFrames(runtime.frameCount(), runtime.time());
     bw::shutdownGameAds();
   }
   return 0;

@@ -25,7 +25,8 @@ SimHooks makeMediaSimHooks() {
   auto state = std::make_shared<State>();
   SimHooks hooks;
   hooks.setup = [state](Runtime& rt, const SimOptions& options) {
-    state->paths.root = options.assets.empty() ? std::filesystem::path(BW_ASSETS_DIR) : std::filesystem::path(options.assets);
+    state->paths.root =
+        options.assets.empty() ? std::filesystem::path(BW_ASSETS_DIR) : std::filesystem::path(options.assets);
     if (!options.assets.empty()) state->paths.fallback = BW_ASSETS_DIR;
     state->physics = std::make_unique<Box2DPhysics>();
     rt.setPhysics(state->physics.get());

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,7 +171,15 @@ void BM_BareSdl(benchmark::State& state) {
     float cy = kDesignHeight * 0.5f - p.y * ppu;
     draws.push_back({textures[o->sprite->image], {cx - w * 0.5f, cy - h * 0.5f, w, h}, -rt.worldRotation(id)});
   }
-  std::stable_sort(draws.begin(), draws.end(), [](const Draw&, const Draw&) { return false; });
+  // Drawn in the same back-to-front order as our renderer (by sorting order, then scene order).
+  std::vector<std::pair<int, size_t>> order;
+  for (ObjectId id : rt.objects()) {
+    if (const SceneObject* o = rt.get(id); o->sprite) order.emplace_back(o->sprite->order, order.size());
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Draw> sorted;
+  for (const auto& [o, i] : order) sorted.push_back(draws[i]);
+  draws = std::move(sorted);
   for (auto _ : state) {
     SDL_SetRenderDrawColor(target.renderer, 140, 209, 250, 255);
     SDL_RenderClear(target.renderer);
@@ -192,8 +201,15 @@ BENCHMARK(BM_BareSdl)->ArgName("accelerated")->Arg(0)->Arg(1)->Unit(benchmark::k
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With --benchmark_repetitions the median stands for the benchmark.
     for (const Run& r : runs) {
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Iteration && !medians_.count(r.run_name.str())) {
+        times_[r.run_name.str()] = r.GetAdjustedRealTime();
+      } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        medians_.insert(r.run_name.str());
+        times_[r.run_name.str()] = r.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -210,6 +226,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace

@@ -33,22 +33,22 @@ ParticleSettings confetti() {
   ParticleSettings p;
   p.sprite = "confetti.svg";
   p.burst = 90;
-  p.lifetime = 3.4f;           // seconds: rise, hang, fall and fade out
+  p.lifetime = 3.4f;  // seconds: rise, hang, fall and fade out
   p.lifetimeJitter = 0.4f;
-  p.speed = 5.2f;              // world units per second: rises about 3.5 units (over half the screen)
+  p.speed = 5.2f;  // world units per second: rises about 3.5 units (over half the screen)
   p.speedJitter = 1.2f;
-  p.direction = 90.0f;         // straight up
-  p.spread = 80.0f;            // degrees: a wide fan
-  p.gravity = 3.2f;            // world units per second^2: weaker than real, so it floats down
-  p.sizeStart = 0.30f;         // world units (36 px strips)
+  p.direction = 90.0f;  // straight up
+  p.spread = 80.0f;     // degrees: a wide fan
+  p.gravity = 3.2f;     // world units per second^2: weaker than real, so it floats down
+  p.sizeStart = 0.30f;  // world units (36 px strips)
   p.sizeEnd = 0.26f;
-  p.spin = 280.0f;             // degrees per second
+  p.spin = 280.0f;  // degrees per second
   p.colors = kConfettiColors;
   p.colorEnd = {1.0f, 1.0f, 1.0f, 0.0f};
   p.fadeToEnd = true;
-  p.area = {1.2f, 0.2f};       // world units: a short strip, not a single point
+  p.area = {1.2f, 0.2f};  // world units: a short strip, not a single point
   p.order = 30;
-  p.flutter = 1.2f;            // flips per second
+  p.flutter = 1.2f;  // flips per second
   return p;
 }
 
@@ -56,22 +56,22 @@ ParticleSettings sparkle() {
   ParticleSettings p;
   p.sprite = "sparkle.svg";
   p.burst = 18;
-  p.lifetime = 0.9f;           // seconds
+  p.lifetime = 0.9f;  // seconds
   p.lifetimeJitter = 0.3f;
-  p.speed = 1.6f;              // world units per second
+  p.speed = 1.6f;  // world units per second
   p.speedJitter = 0.9f;
   p.direction = 90.0f;
-  p.spread = 360.0f;           // all around
-  p.gravity = -0.5f;           // a gentle upward drift
-  p.sizeStart = 0.50f;         // world units
+  p.spread = 360.0f;    // all around
+  p.gravity = -0.5f;    // a gentle upward drift
+  p.sizeStart = 0.50f;  // world units
   p.sizeEnd = 0.08f;
-  p.spin = 90.0f;              // degrees per second
+  p.spin = 90.0f;  // degrees per second
   p.colors = kSparkleColors;
   p.colorEnd = {1.0f, 1.0f, 0.9f, 0.0f};
   p.fadeToEnd = true;
-  p.area = {0.6f, 0.6f};       // world units
+  p.area = {0.6f, 0.6f};  // world units
   p.order = 30;
-  p.twinkle = 5.0f;            // twinkles per second
+  p.twinkle = 5.0f;  // twinkles per second
   return p;
 }
 

@@ -8,10 +8,10 @@ namespace bw {
 namespace {
 
 constexpr float kDesignAspect = 16.0f / 9.0f;  // width / height of the design area
-constexpr float kFlutterMinWidth = 0.12f;   // fraction of the width left when a strip is edge-on
-constexpr float kFlutterSway = 0.10f;       // world units of side-to-side sway while fluttering
-constexpr float kTwinkleSize = 0.35f;       // fraction of the size that pulses
-constexpr float kTwinkleAlpha = 0.45f;      // fraction of the alpha that pulses
+constexpr float kFlutterMinWidth = 0.12f;      // fraction of the width left when a strip is edge-on
+constexpr float kFlutterSway = 0.10f;          // world units of side-to-side sway while fluttering
+constexpr float kTwinkleSize = 0.35f;          // fraction of the size that pulses
+constexpr float kTwinkleAlpha = 0.45f;         // fraction of the alpha that pulses
 constexpr float kTwoPi = 2.0f * kPi;
 
 // Sub-keys of one object's items, so ties in sort order keep a fixed order.

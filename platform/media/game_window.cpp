@@ -11,12 +11,13 @@
 namespace bw {
 namespace {
 
-constexpr int kMinWindowWidth = 320;        // pixels: still a readable play area
+constexpr int kMinWindowWidth = 320;  // pixels: still a readable play area
 constexpr int kMinWindowHeight = 180;
-// A display refreshes at most this fast; quicker frames mean vsync is not
-// honoured (some virtual displays), and the loop then paces itself.
-constexpr double kFastestVsync = 1.0 / 250.0;   // seconds
-constexpr double kPacedFrame = 1.0 / 60.0;      // seconds per frame when pacing
+// Frames much quicker than the display's refresh mean vsync is not honoured
+// (virtual displays, some drivers); the loop then paces itself to the refresh
+// rate instead of spinning a core.
+constexpr double kVsyncSlack = 0.8;    // a frame under 80% of a refresh is too quick
+constexpr int kDefaultRefreshHz = 60;  // when the display does not say
 
 }  // namespace
 
@@ -149,9 +150,13 @@ void GameWindow::present(const Runtime& rt) {
   uint64_t now = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   if (lastPresent_ != 0) {
+    SDL_DisplayMode mode;
+    int hz =
+        SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshHz;
+    double refresh = 1.0 / hz;
     double frame = static_cast<double>(now - lastPresent_) / freq;
-    if (frame < kFastestVsync) {
-      SDL_Delay(static_cast<uint32_t>((kPacedFrame - frame) * 1000.0));
+    if (frame < refresh * kVsyncSlack) {
+      SDL_Delay(static_cast<uint32_t>((refresh - frame) * 1000.0));
       now = SDL_GetPerformanceCounter();
     }
   }

@@ -28,7 +28,7 @@ class Renderer;
 
 struct WindowSettings {
   std::string title = "Bus Workshop";
-  int width = kDesignWidth;     // pixels
+  int width = kDesignWidth;  // pixels
   int height = kDesignHeight;
 };
 
@@ -66,12 +66,12 @@ class GameWindow {
   std::unique_ptr<Renderer> renderer_;
   PointerRouter router_;
   PixelRect area_;
-  int outputW_ = 0;             // renderer pixels
+  int outputW_ = 0;  // renderer pixels
   int outputH_ = 0;
-  int windowW_ = 0;             // window points (differ on high-density screens)
+  int windowW_ = 0;  // window points (differ on high-density screens)
   int windowH_ = 0;
   bool videoStarted_ = false;
-  uint64_t lastPresent_ = 0;    // performance counter
+  uint64_t lastPresent_ = 0;  // performance counter
 };
 
 }  // namespace bw

@@ -22,11 +22,23 @@
 namespace bw {
 namespace {
 
-constexpr int kNativeBucket = INT_MIN;     // PNGs: one texture at the file's own size
-constexpr int kPreviewOctaves = 2;         // a preview is rasterised at 1/4 of the size
-constexpr int kMinPreviewWidth = 8;        // pixels
-constexpr int kMaxWorkers = 4;             // background rasterising threads
-constexpr int64_t kEvictEvery = 60;        // frames between eviction sweeps
+constexpr int kNativeBucket = INT_MIN;  // PNGs: one texture at the file's own size
+constexpr int kPreviewOctaves = 2;      // a preview is rasterised at 1/4 of the size
+constexpr int kMinPreviewWidth = 8;     // pixels
+constexpr int kMaxWorkers = 4;          // background rasterising threads
+constexpr int64_t kEvictEvery = 60;     // frames between eviction sweeps
+
+// A raster serves a draw when the draw is no larger than it (never blurred by
+// enlarging) and at least half its size (not shrunk far enough to shimmer).
+// One raster then serves every copy of a sprite across an octave of sizes,
+// which keeps the number of textures, and texture switches, small.
+bool serves(int rasterBucket, int drawBucket) {
+  return rasterBucket == kNativeBucket ||
+         (rasterBucket >= drawBucket && rasterBucket - drawBucket < ImageCache::kBucketsPerOctave);
+}
+
+constexpr int kAtlasGap = 2;  // pixels of clear space around each raster in a page
+constexpr uint32_t kAtlasFormat = SDL_PIXELFORMAT_ARGB8888;
 
 // [SECTION] Rasterising
 
@@ -53,18 +65,32 @@ bool readFile(const std::filesystem::path& file, std::string& out) {
 struct ImageCache::Image {
   struct Raster {
     int bucket = 0;
-    SDL_Texture* texture = nullptr;
+    Found where;
+    int page = -1;  // atlas page, or -1 for a texture of its own
     int64_t lastUsed = 0;
   };
   std::string name;
   std::shared_ptr<const std::string> bytes;
   bool svg = true;
-  Vec2 size;                    // file pixels
+  Vec2 size;  // file pixels
   std::vector<Raster> rasters;
-  std::vector<int> pending;     // buckets being rasterised in the background
-  std::vector<int> wanted;      // buckets asked for this frame and not yet queued
-  bool listed = false;          // in wantList_
+  std::vector<int> pending;  // buckets being rasterised in the background
+  std::vector<int> asked;    // buckets drawn this frame
+  bool listed = false;       // in wantList_
   bool warned = false;
+};
+
+// An atlas page: rows ("shelves") of rasters, filled left to right, top to bottom.
+struct ImageCache::Page {
+  struct Shelf {
+    int y = 0;
+    int h = 0;
+    int x = 0;  // next free column
+  };
+  SDL_Texture* texture = nullptr;
+  std::vector<Shelf> shelves;
+  int nextY = 0;
+  int live = 0;  // rasters in the page
 };
 
 // [SECTION] Worker pool
@@ -85,11 +111,11 @@ struct ImageCache::Pool {
   };
 
   std::mutex mutex;
-  std::condition_variable work;       // a job was queued, or stop
-  std::condition_variable urgentDone; // an urgent job finished
+  std::condition_variable work;        // a job was queued, or stop
+  std::condition_variable urgentDone;  // an urgent job finished
   std::deque<Job> jobs;
   std::vector<Done> done;
-  int urgentLeft = 0;                 // urgent jobs queued or running
+  int urgentLeft = 0;  // urgent jobs queued or running
   int running = 0;
   bool stop = false;
   std::vector<std::thread> threads;
@@ -172,6 +198,79 @@ struct ImageCache::Pool {
   }
 };
 
+// [SECTION] Atlas
+
+bool ImageCache::place(SDL_Surface* surface, Found& where, int& page) {
+  // Each raster takes a slot one clear pixel wider on every side: filtering
+  // at its edges then blends with transparency, never with a neighbour.
+  int w = surface->w + 2 * kAtlasPad;
+  int h = surface->h + 2 * kAtlasPad;
+  auto fit = [&](Page& p, Page::Shelf*& shelf, int& x, int& y) {
+    // A shelf as tall as the slot, or at most a third taller (less waste).
+    for (Page::Shelf& s : p.shelves) {
+      if (s.h >= h && s.h <= h + h / 3 + 2 * kAtlasPad && s.x + w <= kAtlasSize) {
+        shelf = &s;
+        x = s.x;
+        y = s.y;
+        return true;
+      }
+    }
+    if (p.nextY + h > kAtlasSize) return false;
+    p.shelves.push_back({p.nextY, h, 0});
+    p.nextY += h;
+    shelf = &p.shelves.back();
+    x = 0;
+    y = shelf->y;
+    return true;
+  };
+  Page::Shelf* shelf = nullptr;
+  int x = 0;
+  int y = 0;
+  page = -1;
+  for (size_t i = 0; i < pages_.size() && page < 0; ++i) {
+    if (pages_[i] && fit(*pages_[i], shelf, x, y)) page = static_cast<int>(i);
+  }
+  if (page < 0) {
+    // Only slots are ever sampled, and each is written whole, border
+    // included, so a new page needs no clearing.
+    auto p = std::make_unique<Page>();
+    p->texture = SDL_CreateTexture(renderer_, kAtlasFormat, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (!p->texture) return false;
+    SDL_SetTextureBlendMode(p->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(p->texture, SDL_ScaleModeLinear);
+    auto slot = std::find(pages_.begin(), pages_.end(), nullptr);
+    page = static_cast<int>(slot - pages_.begin());
+    if (slot == pages_.end()) {
+      pages_.push_back(std::move(p));
+    } else {
+      *slot = std::move(p);
+    }
+    fit(*pages_[static_cast<size_t>(page)], shelf, x, y);
+  }
+  SDL_Surface* padded = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kAtlasFormat);
+  if (!padded) return false;
+  SDL_FillRect(padded, nullptr, 0);
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);  // copy the pixels as they are, alpha included
+  SDL_Rect inner{kAtlasPad, kAtlasPad, surface->w, surface->h};
+  SDL_BlitSurface(surface, nullptr, padded, &inner);
+  Page& p = *pages_[static_cast<size_t>(page)];
+  SDL_Rect slotRect{x, y, w, h};
+  SDL_UpdateTexture(p.texture, &slotRect, padded->pixels, padded->pitch);
+  SDL_FreeSurface(padded);
+  shelf->x += w;
+  ++p.live;
+  where = {p.texture, x + kAtlasPad, y + kAtlasPad, surface->w, surface->h};
+  return true;
+}
+
+void ImageCache::release(int page) {
+  if (page < 0 || page >= static_cast<int>(pages_.size()) || !pages_[static_cast<size_t>(page)]) return;
+  Page& p = *pages_[static_cast<size_t>(page)];
+  if (--p.live > 0) return;
+  SDL_DestroyTexture(p.texture);
+  pages_[static_cast<size_t>(page)].reset();
+}
+
 // [SECTION] Cache
 
 ImageCache::ImageCache(SDL_Renderer* renderer, AssetPaths paths, Mode mode)
@@ -189,7 +288,12 @@ ImageCache::ImageCache(SDL_Renderer* renderer, AssetPaths paths, Mode mode)
 ImageCache::~ImageCache() {
   pool_.reset();  // joins the workers before the images they point at go
   for (auto& [name, img] : images_) {
-    for (auto& r : img->rasters) SDL_DestroyTexture(r.texture);
+    for (auto& r : img->rasters) {
+      if (r.page < 0) SDL_DestroyTexture(r.where.texture);
+    }
+  }
+  for (auto& p : pages_) {
+    if (p) SDL_DestroyTexture(p->texture);
   }
 }
 
@@ -219,7 +323,10 @@ ImageCache::Image* ImageCache::roundedBox(int w, int h, int radius) {
   h = std::max(1, h);
   radius = std::clamp(radius, 0, std::min(w, h) / 2);
   // A key no sprite file can have: file names have no control characters.
-  std::string key = "\x01" "box:" + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(radius);
+  std::string key =
+      "\x01"
+      "box:" +
+      std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(radius);
   auto it = images_.find(key);
   if (it != images_.end()) return it->second.get();
   auto img = std::make_unique<Image>();
@@ -256,16 +363,7 @@ int ImageCache::rasterWidth(const Image& img, int bucket) const {
 
 void ImageCache::want(Image* img, float scale) {
   if (!img) return;
-  int b = bucketFor(*img, scale);
-  for (auto& r : img->rasters) {
-    if (r.bucket == b) {
-      r.lastUsed = frame_;
-      return;
-    }
-  }
-  if (std::find(img->pending.begin(), img->pending.end(), b) != img->pending.end()) return;
-  if (std::find(img->wanted.begin(), img->wanted.end(), b) != img->wanted.end()) return;
-  img->wanted.push_back(b);
+  img->asked.push_back(bucketFor(*img, scale));
   if (!img->listed) {
     img->listed = true;
     wantList_.push_back(img);
@@ -273,29 +371,33 @@ void ImageCache::want(Image* img, float scale) {
 }
 
 void ImageCache::addRaster(Image& img, int bucket, SDL_Surface* surface) {
-  if (!surface) {
+  auto fail = [&] {
     if (!img.warned) logWarning("sprite \"" + img.name + "\" cannot be drawn: " + SDL_GetError());
     img.warned = true;
-    return;
+  };
+  if (!surface) return fail();
+  Image::Raster raster{bucket, {}, -1, frame_};
+  bool placed = surface->w <= kAtlasMaxSide && surface->h <= kAtlasMaxSide && place(surface, raster.where, raster.page);
+  if (!placed) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) {
+      SDL_FreeSurface(surface);
+      return fail();
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    raster.where = {t, 0, 0, surface->w, surface->h};
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
-  if (!t) {
-    if (!img.warned) logWarning("sprite \"" + img.name + "\" cannot be drawn: " + SDL_GetError());
-    img.warned = true;
-    return;
-  }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   for (auto& r : img.rasters) {
     if (r.bucket == bucket) {
-      SDL_DestroyTexture(r.texture);
-      r.texture = t;
-      r.lastUsed = frame_;
+      if (r.page < 0) SDL_DestroyTexture(r.where.texture);
+      release(r.page);
+      r = raster;
       return;
     }
   }
-  img.rasters.push_back({bucket, t, frame_});
+  img.rasters.push_back(raster);
 }
 
 void ImageCache::collect() {
@@ -309,55 +411,62 @@ void ImageCache::collect() {
 void ImageCache::settle() {
   for (Image* img : wantList_) {
     img->listed = false;
-    for (int b : img->wanted) {
+    // Largest first: each new raster serves every smaller draw down to half its size.
+    std::sort(img->asked.begin(), img->asked.end(), std::greater<>());
+    img->asked.erase(std::unique(img->asked.begin(), img->asked.end()), img->asked.end());
+    bool nothingYet = img->rasters.empty() && img->pending.empty();
+    for (int b : img->asked) {
+      bool served = std::any_of(img->rasters.begin(), img->rasters.end(),
+                                [&](const Image::Raster& r) { return serves(r.bucket, b); }) ||
+                    std::any_of(img->pending.begin(), img->pending.end(), [&](int p) { return serves(p, b); });
+      if (served) continue;
       if (mode_ == Mode::Exact || b == kNativeBucket) {
         addRaster(*img, b, rasterise(*img->bytes, img->svg, rasterWidth(*img, b)));
         continue;
       }
-      int w = rasterWidth(*img, b);
-      bool nothingYet = img->rasters.empty() && img->pending.empty();
       auto queue = [&](int bucket, bool urgent) {
         img->pending.push_back(bucket);
         pool_->push({img, img->bytes, img->svg, bucket, rasterWidth(*img, bucket), urgent});
       };
-      if (nothingYet) {
-        float aspect = img->size.x > 0.0f ? img->size.y / img->size.x : 1.0f;
-        if (static_cast<float>(w) * static_cast<float>(w) * aspect > static_cast<float>(kPreviewAbovePixels)) {
-          int preview = b - kPreviewOctaves * kBucketsPerOctave;
-          while (rasterWidth(*img, preview) < kMinPreviewWidth && preview < b) ++preview;
-          queue(preview, true);
-          queue(b, false);
-        } else {
-          queue(b, true);
-        }
-      } else {
+      int w = rasterWidth(*img, b);
+      float aspect = img->size.x > 0.0f ? img->size.y / img->size.x : 1.0f;
+      if (!nothingYet) {
         queue(b, false);
+      } else if (static_cast<float>(w) * static_cast<float>(w) * aspect > static_cast<float>(kPreviewAbovePixels)) {
+        int preview = b - kPreviewOctaves * kBucketsPerOctave;
+        while (rasterWidth(*img, preview) < kMinPreviewWidth && preview < b) ++preview;
+        queue(preview, true);
+        queue(b, false);
+      } else {
+        queue(b, true);
       }
+      nothingYet = false;
     }
-    img->wanted.clear();
+    img->asked.clear();
   }
   wantList_.clear();
   if (pool_) pool_->waitUrgent();
   collect();
 }
 
-SDL_Texture* ImageCache::texture(Image* img, float scale) {
-  if (!img || img->rasters.empty()) return nullptr;
+ImageCache::Found ImageCache::texture(Image* img, float scale) {
+  if (!img || img->rasters.empty()) return {};
   int b = bucketFor(*img, scale);
   Image::Raster* best = nullptr;
+  // The smallest raster that serves this size; until one arrives, the nearest
+  // stands in (the larger on a tie).
   for (auto& r : img->rasters) {
-    if (r.bucket == b) {
-      best = &r;
-      break;
-    }
-    // Until its own size arrives, the nearest raster stands in (the larger on a tie).
-    if (!best || std::abs(r.bucket - b) < std::abs(best->bucket - b) ||
-        (std::abs(r.bucket - b) == std::abs(best->bucket - b) && r.bucket > best->bucket)) {
-      best = &r;
+    if (serves(r.bucket, b) && (!best || !serves(best->bucket, b) || r.bucket < best->bucket)) best = &r;
+  }
+  if (!best) {
+    for (auto& r : img->rasters) {
+      int d = std::abs(r.bucket - b);
+      int bestD = best ? std::abs(best->bucket - b) : 0;
+      if (!best || d < bestD || (d == bestD && r.bucket > best->bucket)) best = &r;
     }
   }
   best->lastUsed = frame_;
-  return best->texture;
+  return best->where;
 }
 
 void ImageCache::endFrame() {
@@ -366,15 +475,25 @@ void ImageCache::endFrame() {
   for (auto& [name, img] : images_) {
     std::erase_if(img->rasters, [&](const Image::Raster& r) {
       if (frame_ - r.lastUsed <= kEvictAfterFrames) return false;
-      SDL_DestroyTexture(r.texture);
+      if (r.page < 0) SDL_DestroyTexture(r.where.texture);
+      release(r.page);
       return true;
     });
   }
 }
 
-size_t ImageCache::textureCount() const {
+size_t ImageCache::rasterCount() const {
   size_t n = 0;
   for (const auto& [name, img] : images_) n += img->rasters.size();
+  return n;
+}
+
+size_t ImageCache::textureCount() const {
+  size_t n = 0;
+  for (const auto& [name, img] : images_) {
+    for (const auto& r : img->rasters) n += r.page < 0;
+  }
+  for (const auto& p : pages_) n += p != nullptr;
   return n;
 }
 

@@ -2,17 +2,24 @@
 // size they are drawn on screen so they stay crisp at any window size.
 //
 // PLATFORM: SDL2 + SDL_image 2.6 (IMG_LoadSizedSVG_RW for SVG, IMG_Load for PNG).
-// SIZES: an SVG is rasterised per size bucket: eight buckets per octave of
-//   on-screen scale, each rasterised a little larger than asked (at most 9%),
-//   so a sprite that pulses or a window that is dragged wider does not
-//   re-rasterise every frame. A PNG has one texture, scaled when drawn.
+// SIZES: an SVG is rasterised at its largest on-screen size, rounded up to a
+//   size bucket (eight per octave, so at most 9% larger). That raster serves
+//   every draw of the image from its size down to half of it; smaller draws
+//   get a raster of their own. A sprite that pulses, a dozen copies of one
+//   sprite at different scales, or a window dragged a little wider all share
+//   one texture. A PNG has one texture, scaled when drawn.
 // MODES: Exact rasterises everything a frame asks for before it draws
 //   (screenshots: the picture never depends on timing). Progressive is for
 //   the window: a big image seen for the first time gets a quick quarter-size
 //   preview now and its full raster from worker threads a few frames later,
 //   and a new size is drawn from the nearest existing raster until its own is
 //   ready. The first frame of a scene is then quick, and a resize never stalls.
-// MEMORY: textures unused for kEvictAfterFrames frames are dropped.
+// ATLAS: rasters up to kAtlasMaxSide pixels share 2048x2048 atlas pages, so
+//   a frame of many sprites draws from a handful of textures (fewer texture
+//   switches; a software GL such as llvmpipe pays dearly for each texture a
+//   frame touches). Larger rasters (backgrounds) have a texture of their own.
+// MEMORY: rasters unused for kEvictAfterFrames frames are dropped, and an
+//   atlas page goes when the last raster in it does.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +41,20 @@ class ImageCache {
  public:
   enum class Mode { Exact, Progressive };
   static constexpr int kBucketsPerOctave = 8;
-  static constexpr int kMaxRasterSide = 4096;           // pixels
-  static constexpr int64_t kEvictAfterFrames = 600;     // frames (10 s at 60 fps)
-  static constexpr int kPreviewAbovePixels = 256 * 256; // rasters larger than this get a preview first
+  static constexpr int kMaxRasterSide = 4096;            // pixels
+  static constexpr int64_t kEvictAfterFrames = 600;      // frames (10 s at 60 fps)
+  static constexpr int kPreviewAbovePixels = 256 * 256;  // rasters larger than this get a preview first
+  static constexpr int kAtlasSize = 2048;                // pixels, each side of an atlas page
+  static constexpr int kAtlasMaxSide = 512;              // pixels: larger rasters get their own texture
+
+  // Where a raster is: a texture and the part of it that holds the image.
+  struct Found {
+    SDL_Texture* texture = nullptr;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+  };
 
   struct Image;
 
@@ -56,18 +74,22 @@ class ImageCache {
   void want(Image* img, float scale);
   /// Rasterise what the frame asked for (see Mode); uploads finished rasters.
   void settle();
-  /// The best texture for drawing `img` at `scale` now; nullptr if it has none yet.
-  SDL_Texture* texture(Image* img, float scale);
+  /// The best raster for drawing `img` at `scale` now; no texture if it has none yet.
+  Found texture(Image* img, float scale);
   /// End of a frame: drops textures unused for a while.
   void endFrame();
 
-  /// Textures held now (for tests and the benchmark).
+  /// Rasters held now, and the textures they live in (tests, the benchmark).
+  size_t rasterCount() const;
   size_t textureCount() const;
   /// Background rasters queued or running (Progressive mode).
   bool busy() const;
 
  private:
   struct Pool;
+  struct Page;
+  bool place(SDL_Surface* surface, Found& where, int& page);
+  void release(int page);
   int bucketFor(const Image& img, float scale) const;
   int rasterWidth(const Image& img, int bucket) const;
   void addRaster(Image& img, int bucket, SDL_Surface* surface);
@@ -80,6 +102,7 @@ class ImageCache {
   int64_t frame_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Image>> images_;
   std::vector<Image*> wantList_;
+  std::vector<std::unique_ptr<Page>> pages_;  // atlas pages; an empty slot once a page goes
   std::unique_ptr<Pool> pool_;
 };
 

@@ -16,7 +16,7 @@
 
 namespace bw {
 
-inline constexpr int kDesignWidth = 1280;   // pixels: the design area at 1:1 (1 unit = 120 px)
+inline constexpr int kDesignWidth = 1280;  // pixels: the design area at 1:1 (1 unit = 120 px)
 inline constexpr int kDesignHeight = 720;
 
 // A rectangle in a render target's pixels, origin top-left as SDL has it.
@@ -39,14 +39,14 @@ Vec2 targetToViewport(Vec2 target, const PixelRect& area);
 enum class PointerSource {
   Mouse,
   Touch,
-  TouchMouse,   // a mouse event SDL synthesised from a touch
+  TouchMouse,  // a mouse event SDL synthesised from a touch
 };
 
 struct RawPointer {
   PointerSource source = PointerSource::Mouse;
-  int64_t finger = 0;           // touch finger id
+  int64_t finger = 0;  // touch finger id
   PointerAction action = PointerAction::Move;
-  Vec2 target;                  // render-target pixels, origin top-left
+  Vec2 target;  // render-target pixels, origin top-left
 };
 
 class PointerRouter {
@@ -60,7 +60,7 @@ class PointerRouter {
   enum class Owner { None, Mouse, Finger };
   Owner owner_ = Owner::None;
   int64_t finger_ = 0;
-  Vec2 last_;                   // target pixels of the owner's last event
+  Vec2 last_;  // target pixels of the owner's last event
 };
 
 }  // namespace bw

@@ -17,8 +17,8 @@
 namespace bw {
 namespace {
 
-constexpr float kMinDrawnPixels = 0.01f;   // pixels: thinner quads are not drawn
-constexpr double kStraightAngle = 1e-3;    // degrees: closer to 0 than this draws unrotated
+constexpr float kMinDrawnPixels = 0.01f;  // pixels: thinner quads are not drawn
+constexpr double kStraightAngle = 1e-3;   // degrees: closer to 0 than this draws unrotated
 constexpr float kRadToDeg = 180.0f / kPi;
 
 }  // namespace
@@ -28,7 +28,7 @@ constexpr float kRadToDeg = 180.0f / kPi;
 // The camera's view onto the target: world units to target pixels.
 struct Renderer::View {
   PixelRect area;
-  float ppu = 120.0f;   // target pixels per world unit
+  float ppu = 120.0f;  // target pixels per world unit
   Vec2 camera;
 
   Vec2 toTarget(Vec2 w) const {
@@ -43,9 +43,9 @@ namespace {
 // centre, mirrored first when the quad's corners run clockwise.
 struct Placed {
   SDL_FRect dst{};
-  double angle = 0.0;   // SDL degrees: clockwise on the target
+  double angle = 0.0;  // SDL degrees: clockwise on the target
   SDL_RendererFlip flip = SDL_FLIP_NONE;
-  float width = 0.0f;   // target pixels along the quad's own axes
+  float width = 0.0f;  // target pixels along the quad's own axes
   float height = 0.0f;
 };
 
@@ -68,12 +68,17 @@ bool placeQuad(const V& v, const std::array<Vec2, 4>& q, Placed& out) {
   return true;
 }
 
-void copy(SDL_Renderer* r, SDL_Texture* t, const Placed& p) {
+void copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const Placed& p) {
   if (p.angle == 0.0 && p.flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(r, t, nullptr, &p.dst);
+    SDL_RenderCopyF(r, t, src, &p.dst);
   } else {
-    SDL_RenderCopyExF(r, t, nullptr, &p.dst, p.angle, nullptr, p.flip);
+    SDL_RenderCopyExF(r, t, src, &p.dst, p.angle, nullptr, p.flip);
   }
+}
+
+void copy(SDL_Renderer* r, const ImageCache::Found& f, const Placed& p) {
+  SDL_Rect src{f.x, f.y, f.w, f.h};
+  copy(r, f.texture, &src, p);
 }
 
 // Tint a texture for one draw; false when it would not show at all.
@@ -107,11 +112,14 @@ void Renderer::draw(const Runtime& rt, const PixelRect& area) {
 
   View v{area, static_cast<float>(area.h) / (2.0f * cam.halfHeight), cam.position};
   ImageCache& images = *images_;
-  buildDrawList(rt, visibleWorld(cam), [&](const std::string& name) {
-    ImageCache::Image* img = images.image(name);
-    Vec2 s = img ? ImageCache::size(*img) : Vec2{1.0f, 1.0f};
-    return s.x > 0.0f ? s.y / s.x : 1.0f;
-  }, items_);
+  buildDrawList(
+      rt, visibleWorld(cam),
+      [&](const std::string& name) {
+        ImageCache::Image* img = images.image(name);
+        Vec2 s = img ? ImageCache::size(*img) : Vec2{1.0f, 1.0f};
+        return s.x > 0.0f ? s.y / s.x : 1.0f;
+      },
+      items_);
 
   // Tell the cache every image and size this frame needs, then let it
   // rasterise them all at once (in parallel where it can).
@@ -164,11 +172,11 @@ void Renderer::drawItem(const View& v, const DrawItem& item, const Resolved& r) 
     float cx = p.dst.x + p.dst.w * 0.5f;
     float cy = p.dst.y + p.dst.h * 0.5f;
     p.dst = {cx - w * fit * 0.5f, cy - h * fit * 0.5f, w * fit, h * fit};
-    copy(target_, f.texture, p);
+    copy(target_, f.texture, nullptr, p);
     return;
   }
-  SDL_Texture* t = images_->texture(r.image, r.scale);
-  if (!t || !tint(t, item.color)) return;
+  ImageCache::Found t = images_->texture(r.image, r.scale);
+  if (!t.texture || !tint(t.texture, item.color)) return;
   copy(target_, t, p);
 }
 
@@ -215,7 +223,7 @@ void Renderer::drawOverlay(const View& v, const OverlayItem& o, const Resolved& 
   Placed p;
   float cx = static_cast<float>(px.x) + static_cast<float>(px.w) * 0.5f;
   float cy = static_cast<float>(px.y) + static_cast<float>(px.h) * 0.5f;
-  SDL_Texture* t = nullptr;
+  ImageCache::Found t;
   float w = 0.0f;
   float h = 0.0f;
   switch (o.kind) {
@@ -234,7 +242,7 @@ void Renderer::drawOverlay(const View& v, const OverlayItem& o, const Resolved& 
     }
     case OverlayItem::Kind::Text: {
       TextCache::Found f = text_->get(o.text, o.textSize * v.ppu);
-      t = f.texture;
+      t = {f.texture, 0, 0, f.width, f.height};
       w = static_cast<float>(f.width);
       h = static_cast<float>(f.height);
       float fit = std::min(1.0f, static_cast<float>(px.w) / std::max(1.0f, w));
@@ -243,7 +251,7 @@ void Renderer::drawOverlay(const View& v, const OverlayItem& o, const Resolved& 
       break;
     }
   }
-  if (!t || !tint(t, o.color)) return;
+  if (!t.texture || !tint(t.texture, o.color)) return;
   p.dst = {cx - w * 0.5f, cy - h * 0.5f, w, h};
   copy(target_, t, p);
 }

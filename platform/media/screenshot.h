@@ -65,7 +65,7 @@ class ScreenshotRenderer {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* software_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
-  std::string error_;   // why the target could not be made, if it could not
+  std::string error_;  // why the target could not be made, if it could not
 };
 
 }  // namespace bw

@@ -12,7 +12,7 @@
 namespace bw {
 namespace {
 
-constexpr int kOutputChannels = 2;   // stereo
+constexpr int kOutputChannels = 2;  // stereo
 // Ids are generation * kMaxChannels + channel; generations wrap well before int overflow.
 constexpr uint32_t kGenerations = 1u << 20;
 

@@ -28,10 +28,10 @@ namespace bw {
 
 class MixerAudio final : public AudioBackend {
  public:
-  static constexpr int kChannels = 32;          // mixer channels at start
-  static constexpr int kMaxChannels = 1024;     // never more than this
-  static constexpr int kSampleRate = 44100;     // Hz
-  static constexpr int kChunkSamples = 1024;    // samples per mix (about 23 ms)
+  static constexpr int kChannels = 32;        // mixer channels at start
+  static constexpr int kMaxChannels = 1024;   // never more than this
+  static constexpr int kSampleRate = 44100;   // Hz
+  static constexpr int kChunkSamples = 1024;  // samples per mix (about 23 ms)
 
   explicit MixerAudio(std::vector<std::filesystem::path> soundFolders);
   ~MixerAudio() override;
@@ -65,8 +65,8 @@ class MixerAudio final : public AudioBackend {
     bool loop = false;
   };
   std::vector<std::filesystem::path> folders_;
-  std::unordered_map<std::string, Mix_Chunk*> chunks_;   // nullptr: missing (warned once)
-  std::vector<uint32_t> generation_;                      // per channel
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr: missing (warned once)
+  std::vector<uint32_t> generation_;                    // per channel
   std::vector<Pending> pending_;
   int nextChannel_ = 0;
   bool open_ = false;

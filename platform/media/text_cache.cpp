@@ -12,10 +12,10 @@
 namespace bw {
 namespace {
 
-constexpr int kMeasurePoints = 100;    // point size used to measure the font's cap height
+constexpr int kMeasurePoints = 100;  // point size used to measure the font's cap height
 constexpr int kMinPoints = 4;
 constexpr int kMaxPoints = 480;
-constexpr int64_t kEvictEvery = 60;    // frames between eviction sweeps
+constexpr int64_t kEvictEvery = 60;  // frames between eviction sweeps
 
 }  // namespace
 

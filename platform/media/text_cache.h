@@ -23,7 +23,7 @@ class TextCache {
 
   struct Found {
     SDL_Texture* texture = nullptr;
-    int width = 0;   // pixels
+    int width = 0;  // pixels
     int height = 0;
   };
 
@@ -49,8 +49,8 @@ class TextCache {
   TTF_Font* font_ = nullptr;
   bool ttfStarted_ = false;
   bool failed_ = false;
-  float capPerPoint_ = 0.7f;   // cap height / point size of the font
-  int fontPoints_ = 0;         // size the font is set to now
+  float capPerPoint_ = 0.7f;  // cap height / point size of the font
+  int fontPoints_ = 0;        // size the font is set to now
   int64_t frame_ = 0;
   std::unordered_map<std::string, Entry> entries_;
 };

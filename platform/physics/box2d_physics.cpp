@@ -8,20 +8,20 @@
 namespace bw {
 namespace {
 
-constexpr float kBodyHalfSize = 0.1f;    // world units: a small box, enough for Box2D to give it mass
-constexpr float kBodyDensity = 1.0f;     // kg per square unit; only gives the box a mass
-constexpr int kVelocityIterations = 8;   // Box2D's usual values
+constexpr float kBodyHalfSize = 0.1f;   // world units: a small box, enough for Box2D to give it mass
+constexpr float kBodyDensity = 1.0f;    // kg per square unit; only gives the box a mass
+constexpr int kVelocityIterations = 8;  // Box2D's usual values
 constexpr int kPositionIterations = 3;
 // Frame times are floats: a 1/60 s frame must still make one step.
-constexpr double kStepSlack = 1e-7;      // seconds
+constexpr double kStepSlack = 1e-7;  // seconds
 
 }  // namespace
 
 struct Box2DPhysics::World {
   b2World world{b2Vec2(0.0f, kGravity)};
-  std::vector<b2Body*> bodies;   // by handle; nullptr once removed
+  std::vector<b2Body*> bodies;  // by handle; nullptr once removed
   std::vector<int> freeHandles;
-  double accumulator = 0.0;      // seconds of frame time not yet stepped
+  double accumulator = 0.0;  // seconds of frame time not yet stepped
 };
 
 Box2DPhysics::Box2DPhysics() : world_(std::make_unique<World>()) {}

@@ -18,9 +18,9 @@ namespace bw {
 
 class Box2DPhysics final : public PhysicsBackend {
  public:
-  static constexpr float kStep = 1.0f / 60.0f;   // seconds per world step
-  static constexpr float kGravity = -9.81f;      // world units per second^2, along y
-  static constexpr int kMaxStepsPerFrame = 8;    // a long stall is not caught up beyond this
+  static constexpr float kStep = 1.0f / 60.0f;  // seconds per world step
+  static constexpr float kGravity = -9.81f;     // world units per second^2, along y
+  static constexpr int kMaxStepsPerFrame = 8;   // a long stall is not caught up beyond this
 
   Box2DPhysics();
   ~Box2DPhysics() override;

@@ -1,9 +1,10 @@
 // The draw list: what a frame shows and in which order. Higher sorting order
 // is in front, ties keep scene order, particles sort at their own order among
 // the sprites, and nothing inactive is drawn.
+#include "platform/media/draw_list.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/media/draw_list.h"
 #include "tests/unit/media/media_fixture.h"
 
 namespace bw {

@@ -49,8 +49,8 @@ const char* kScene = R"({
 
 struct HitCase {
   Vec2 world;
-  const char* hit;       // object hitTest must return, or nullptr
-  Rgba drawn;            // the pixel a child sees there
+  const char* hit;  // object hitTest must return, or nullptr
+  Rgba drawn;       // the pixel a child sees there
   const char* why;
 };
 

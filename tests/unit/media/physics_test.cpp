@@ -16,11 +16,11 @@ constexpr float kG = 9.81f;                    // world units per second^2
 constexpr float kDropInOneSecond = 0.5f * kG;  // 4.905 units
 // A fixed-step integrator lands a little past the exact curve: 1/60 s steps
 // give 4.99 units instead of 4.905.
-constexpr float kTolerance = 0.12f;            // world units
+constexpr float kTolerance = 0.12f;  // world units
 
 struct RateCase {
   const char* name;
-  std::vector<float> frames;   // frame lengths, repeated until one second has passed
+  std::vector<float> frames;  // frame lengths, repeated until one second has passed
 };
 
 const RateCase kRates[] = {

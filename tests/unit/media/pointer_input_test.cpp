@@ -1,9 +1,9 @@
 // The game window's input mapping: where the 16:9 design area sits in any
 // window shape, window pixels to the runtime's design-area points, and the
 // one-pointer rule for mouse and touch.
-#include <gtest/gtest.h>
-
 #include "platform/media/pointer_input.h"
+
+#include <gtest/gtest.h>
 
 namespace bw {
 namespace {
@@ -40,15 +40,15 @@ TEST(DesignArea, WindowPixelsMapToWorldPointsThroughTheCamera) {
   // camera's viewport set to the area's size, the camera finds the world point.
   struct Case {
     int width, height;
-    Vec2 target;   // window pixels, origin top-left
+    Vec2 target;  // window pixels, origin top-left
     Vec2 world;
   };
   const Case cases[] = {
       {1280, 720, {640, 360}, {0.0f, 0.0f}},
       {1280, 720, {0, 720}, {-5.3333333f, -3.0f}},
       {1280, 720, {1280, 0}, {5.3333333f, 3.0f}},
-      {960, 720, {480, 90}, {0.0f, 3.0f}},      // top of the letterboxed area
-      {960, 720, {480, 45}, {0.0f, 3.5f}},      // inside the bar above it: past the play area
+      {960, 720, {480, 90}, {0.0f, 3.0f}},  // top of the letterboxed area
+      {960, 720, {480, 45}, {0.0f, 3.5f}},  // inside the bar above it: past the play area
       {2560, 1080, {320, 540}, {-5.3333333f, 0.0f}},
       {2560, 1440, {1920, 1080}, {2.6666667f, -1.5f}},
   };
@@ -81,23 +81,42 @@ struct RouteCase {
 
 const RouteCase kRoutes[] = {
     {"a mouse click and drag",
-     {{S::Mouse, 0, A::Move, true}, {S::Mouse, 0, A::Down, true}, {S::Mouse, 0, A::Move, true},
+     {{S::Mouse, 0, A::Move, true},
+      {S::Mouse, 0, A::Down, true},
+      {S::Mouse, 0, A::Move, true},
       {S::Mouse, 0, A::Up, true}}},
     {"mouse events made up from touches are ignored",
-     {{S::Touch, 7, A::Down, true}, {S::TouchMouse, 0, A::Down, false}, {S::TouchMouse, 0, A::Move, false},
-      {S::Touch, 7, A::Move, true}, {S::TouchMouse, 0, A::Up, false}, {S::Touch, 7, A::Up, true}}},
+     {{S::Touch, 7, A::Down, true},
+      {S::TouchMouse, 0, A::Down, false},
+      {S::TouchMouse, 0, A::Move, false},
+      {S::Touch, 7, A::Move, true},
+      {S::TouchMouse, 0, A::Up, false},
+      {S::Touch, 7, A::Up, true}}},
     {"a second finger is ignored while the first is down",
-     {{S::Touch, 1, A::Down, true}, {S::Touch, 2, A::Down, false}, {S::Touch, 2, A::Move, false},
-      {S::Touch, 1, A::Move, true}, {S::Touch, 2, A::Up, false}, {S::Touch, 1, A::Up, true}}},
+     {{S::Touch, 1, A::Down, true},
+      {S::Touch, 2, A::Down, false},
+      {S::Touch, 2, A::Move, false},
+      {S::Touch, 1, A::Move, true},
+      {S::Touch, 2, A::Up, false},
+      {S::Touch, 1, A::Up, true}}},
     {"after the first finger lifts, the next finger may press",
-     {{S::Touch, 1, A::Down, true}, {S::Touch, 2, A::Down, false}, {S::Touch, 1, A::Up, true},
-      {S::Touch, 2, A::Move, false}, {S::Touch, 3, A::Down, true}, {S::Touch, 3, A::Up, true}}},
+     {{S::Touch, 1, A::Down, true},
+      {S::Touch, 2, A::Down, false},
+      {S::Touch, 1, A::Up, true},
+      {S::Touch, 2, A::Move, false},
+      {S::Touch, 3, A::Down, true},
+      {S::Touch, 3, A::Up, true}}},
     {"a finger while the mouse is held is ignored",
-     {{S::Mouse, 0, A::Down, true}, {S::Touch, 1, A::Down, false}, {S::Touch, 1, A::Up, false},
+     {{S::Mouse, 0, A::Down, true},
+      {S::Touch, 1, A::Down, false},
+      {S::Touch, 1, A::Up, false},
       {S::Mouse, 0, A::Up, true}}},
     {"the mouse while a finger is down is ignored",
-     {{S::Touch, 1, A::Down, true}, {S::Mouse, 0, A::Move, false}, {S::Mouse, 0, A::Down, false},
-      {S::Mouse, 0, A::Up, false}, {S::Touch, 1, A::Up, true}}},
+     {{S::Touch, 1, A::Down, true},
+      {S::Mouse, 0, A::Move, false},
+      {S::Mouse, 0, A::Down, false},
+      {S::Mouse, 0, A::Up, false},
+      {S::Touch, 1, A::Up, true}}},
     {"a release with nothing held is dropped", {{S::Mouse, 0, A::Up, false}, {S::Touch, 4, A::Up, false}}},
     {"a finger that never pressed does not move the pointer", {{S::Touch, 5, A::Move, false}}},
 };

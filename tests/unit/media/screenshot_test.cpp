@@ -2,7 +2,6 @@
 // would show, drawn by the game's renderer in software. The flat fixture
 // (tests/fixtures/media) has squares of known colours at known places.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "tests/unit/media/media_fixture.h"
@@ -32,10 +31,10 @@ class Screenshot : public ::testing::Test {
   Pixels shoot(const std::string& assets, const std::string& args, double at) {
     std::filesystem::path file = dir_ / "shot.png";
     std::string out;
-    int code = test::runCommand(test::simBinary() + " --assets " + assets + " " + args + " --seconds " +
-                                    std::to_string(at + 0.1) + " --screenshot " + std::to_string(at) + ":" +
-                                    file.string(),
-                                out);
+    int code =
+        test::runCommand(test::simBinary() + " --assets " + assets + " " + args + " --seconds " +
+                             std::to_string(at + 0.1) + " --screenshot " + std::to_string(at) + ":" + file.string(),
+                         out);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("error"), std::string::npos) << out;
     Pixels px;
@@ -92,7 +91,9 @@ TEST_F(Screenshot, MirroredFlippedAndTurnedSpritesDrawThatWay) {
       {"half a turn", {1, 1}, 180, {{tl, kYellow}, {tr, kGreen}, {bl, kBlue}, {br, kRed}}},
       {"both mirrors", {-1, -1}, 0, {{tl, kYellow}, {tr, kGreen}, {bl, kBlue}, {br, kRed}}},
       // A quarter turn counter-clockwise stands the bar up, its left end at the bottom.
-      {"a quarter turn", {1, 1}, 90,
+      {"a quarter turn",
+       {1, 1},
+       90,
        {{{-0.25f, -0.5f}, kRed}, {{-0.25f, 0.5f}, kBlue}, {{0.25f, -0.5f}, kGreen}, {{0.25f, 0.5f}, kYellow}}},
   };
   for (const Case& c : cases) {
@@ -147,6 +148,55 @@ TEST_F(Screenshot, TheDemoSceneRenders) {
   Rgba button = px.at(test::pixelX(0.0f), test::pixelY(-1.6f));
   EXPECT_GT(button.b, 180);
   EXPECT_LT(button.r, 120);
+}
+
+TEST_F(Screenshot, TheOverlayDrawsAboveEverything) {
+  // A test ad's card: a rounded box over the scene, a picture and a caption.
+  ScriptRegistry registry;
+  auto sim = test::mediaSimulator(test::mediaFixtures(), registry);
+  sim->step();
+  Runtime& rt = sim->runtime();
+  const Rgba green{51, 153, 77, 255};
+  OverlayItem card;
+  card.kind = OverlayItem::Kind::Box;
+  card.area = {-3.0f, -2.0f, 3.0f, 2.0f};
+  card.color = {0.2f, 0.6f, 0.3f, 1.0f};
+  card.corner = 0.5f;
+  OverlayItem picture;
+  picture.kind = OverlayItem::Kind::Image;
+  picture.image = "flat_orange.svg";
+  picture.area = {1.0f, -1.8f, 2.8f, -0.4f};  // wider than tall: the square sits in its middle
+  OverlayItem caption;
+  caption.kind = OverlayItem::Kind::Text;
+  caption.text = "TEST AD";
+  caption.area = {-3.0f, 0.5f, 3.0f, 1.5f};
+  caption.textSize = 0.5f;
+  rt.overlay() = {card, picture, caption};
+
+  ScreenshotRenderer shots(test::assetPathsFor(test::mediaFixtures()));
+  Pixels px;
+  std::string error;
+  ASSERT_TRUE(shots.capture(rt, px, error)) << error;
+  auto at = [&](float x, float y) { return px.at(test::pixelX(x), test::pixelY(y)); };
+  EXPECT_TRUE(test::near(at(0.0f, -0.2f), green)) << "the box covers the marker sprite";
+  EXPECT_TRUE(test::near(at(-2.9f, 0.0f), green)) << "inside its left edge";
+  EXPECT_TRUE(test::near(at(-2.97f, 1.97f), kBlack)) << "its corner is rounded off";
+  EXPECT_TRUE(test::near(at(-3.1f, 0.0f), kBlack)) << "nothing past its left edge";
+  EXPECT_TRUE(test::near(at(-2.0f, 1.0f), green)) << "it covers the orange sprite too";
+  EXPECT_TRUE(test::near(at(1.9f, -1.1f), kOrange)) << "the picture, centred in its area";
+  EXPECT_TRUE(test::near(at(1.15f, -1.1f), green)) << "fitted, not stretched";
+  // The caption is white text centred in its area: white pixels in the
+  // middle of the area, none near its ends.
+  auto whiteIn = [&](float x0, float x1) {
+    int n = 0;
+    for (int x = test::pixelX(x0); x < test::pixelX(x1); ++x) {
+      for (int y = test::pixelY(1.5f); y < test::pixelY(0.5f); ++y) n += test::near(px.at(x, y), kWhite, 40);
+    }
+    return n;
+  };
+  EXPECT_GT(whiteIn(-1.0f, 1.0f), 500);
+  EXPECT_EQ(whiteIn(-3.0f, -2.2f), 0);
+  EXPECT_EQ(whiteIn(2.2f, 3.0f), 0);
 }
 
 TEST_F(Screenshot, ABadFileNameIsReportedNotFatal) {

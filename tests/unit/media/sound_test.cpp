@@ -4,12 +4,12 @@
 // The SDL_mixer backend is tested with SDL's dummy audio driver and WAV files
 // the test writes itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/media/sdl_audio.h"
 #include "tests/unit/media/media_fixture.h"
@@ -28,8 +28,8 @@ const char* kSounds = R"({
 
 struct ClockCase {
   const char* object;
-  double stopAfter;   // seconds after play; < 0: never stopped
-  double askAfter;    // seconds after play, or a multiple of the clip length when byLength
+  double stopAfter;  // seconds after play; < 0: never stopped
+  double askAfter;   // seconds after play, or a multiple of the clip length when byLength
   bool byLength;
   bool playing;
   const char* why;
@@ -99,12 +99,12 @@ void writeWav(const std::filesystem::path& file, double seconds) {
   u32(36 + samples * 2);
   out.write("WAVEfmt ", 8);
   u32(16);
-  u16(1);           // PCM
-  u16(1);           // mono
+  u16(1);  // PCM
+  u16(1);  // mono
   u32(rate);
-  u32(rate * 2);    // bytes per second
-  u16(2);           // bytes per frame
-  u16(16);          // bits
+  u32(rate * 2);  // bytes per second
+  u16(2);         // bytes per frame
+  u16(16);        // bits
   out.write("data", 4);
   u32(samples * 2);
   for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 20) % 2 ? 800 : -800));
