@@ -20,6 +20,7 @@
 #include "platform/core/runtime.h"
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
+#include "platform/io/settings_file.h"
 #include "platform/media/game_window.h"
 #include "platform/media/sdl_audio.h"
 #include "platform/physics/box2d_physics.h"
@@ -153,6 +154,12 @@ int main(int argc, char** argv) {
     runtime.setPhysics(&physics);
     runtime.setUrlOpener([](const std::string& url) { bw::GameWindow::openUrl(url); });
     runtime.setBuild(std::move(build));
+    // The store link and the test ad networks read their settings from here.
+    std::string settingsError;
+    if (!bw::loadSettingsFile(paths.settings(), runtime.settings(), settingsError)) {
+      std::cerr << "bus-workshop: " << settingsError << '\n';
+      return 3;
+    }
     bw::setupGameAds(runtime);
     runtime.loadSceneNow(0);
 
