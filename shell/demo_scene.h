@@ -33,7 +33,9 @@ class DemoScene : public Script<DemoScene> {
   void starArrived();
   void twinkle();
 
-  float spinDegrees = -360.0f;  // one turn per tap, clockwise
+  // Half a turn per tap, clockwise: a rotate-to more than half a turn away is
+  // brought one turn closer, so a whole turn would not move at all.
+  float spinDegrees = -180.0f;
   int32_t taps = 0;
 };
 

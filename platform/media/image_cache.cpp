@@ -37,7 +37,7 @@ bool serves(int rasterBucket, int drawBucket) {
          (rasterBucket >= drawBucket && rasterBucket - drawBucket < ImageCache::kBucketsPerOctave);
 }
 
-constexpr int kAtlasGap = 2;  // pixels of clear space around each raster in a page
+constexpr int kAtlasPad = 1;  // pixels of clear border around each raster in a page
 constexpr uint32_t kAtlasFormat = SDL_PIXELFORMAT_ARGB8888;
 
 // [SECTION] Rasterising
