@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/sim_setup.h"
+#include "platform/media/screenshot.h"
 #include "shell/game_manager.h"
 #include "shell/game_scripts.h"
 #include "tests/support/scene_fixture.h"
@@ -68,6 +69,27 @@ void BM_Level1Tweens(benchmark::State& state) {
   for (auto _ : state) run.rt().tweens().update(run.rt(), 1.0 / 60, frame++);
 }
 BENCHMARK(BM_Level1Tweens)->Arg(780)->Arg(985);
+
+// Drawing the same frames with the software renderer the screenshots use
+// (1280x720, read back into memory): the worst case of drawing, without a GPU.
+void BM_Level1DrawSoftware(benchmark::State& state) {
+  SimOptions o;
+  o.scene = 2;
+  test::SimRun run(registry(), o, makeSimHooks());
+  run.input(playthrough());
+  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
+  AssetPaths paths;
+  paths.root = BW_ASSETS_DIR;
+  ScreenshotRenderer shot(paths);
+  Pixels pixels;
+  std::string error;
+  if (!shot.capture(run.rt(), pixels, error)) {  // rasterise once, outside the timing
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) shot.capture(run.rt(), pixels, error);
+}
+BENCHMARK(BM_Level1DrawSoftware)->Arg(143)->Arg(780)->Arg(985)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bw
