@@ -46,6 +46,19 @@ struct Rect {
   float maxY = 0.0f;
 
   Vec2 center() const { return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f}; }
+  /// The smallest box around some points (at least one).
+  template <class Points>
+  static Rect around(const Points& points) {
+    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const auto& c : points) {
+      r.minX = c.x < r.minX ? c.x : r.minX;
+      r.minY = c.y < r.minY ? c.y : r.minY;
+      r.maxX = c.x > r.maxX ? c.x : r.maxX;
+      r.maxY = c.y > r.maxY ? c.y : r.maxY;
+    }
+    return r;
+  }
+
   // Strict test: a point on an edge is outside (the drag rules rely on it).
   bool containsStrict(float x, float y) const { return x > minX && x < maxX && y > minY && y < maxY; }
   friend bool operator==(const Rect&, const Rect&) = default;

@@ -416,14 +416,7 @@ Rect Runtime::bounds(ObjectId id) const {
     Vec3 p = worldPosition(id);
     return {p.x, p.y, p.x, p.y};
   }
-  Rect r{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-  for (const Vec2& c : corners) {
-    r.minX = std::min(r.minX, c.x);
-    r.minY = std::min(r.minY, c.y);
-    r.maxX = std::max(r.maxX, c.x);
-    r.maxY = std::max(r.maxY, c.y);
-  }
-  return r;
+  return Rect::around(corners);
 }
 
 Behaviour& Runtime::addComponent(ObjectId id, std::unique_ptr<Behaviour> component) {

@@ -20,16 +20,7 @@ constexpr uint32_t kSubRawImage = 1;
 constexpr uint32_t kSubText = 2;
 constexpr uint32_t kSubFirstParticle = 3;
 
-Rect boxOf(const std::array<Vec2, 4>& q) {
-  Rect r{q[0].x, q[0].y, q[0].x, q[0].y};
-  for (const Vec2& c : q) {
-    r.minX = std::min(r.minX, c.x);
-    r.minY = std::min(r.minY, c.y);
-    r.maxX = std::max(r.maxX, c.x);
-    r.maxY = std::max(r.maxY, c.y);
-  }
-  return r;
-}
+Rect boxOf(const std::array<Vec2, 4>& q) { return Rect::around(q); }
 
 bool overlaps(const Rect& a, const Rect& b) {
   return a.minX <= b.maxX && a.maxX >= b.minX && a.minY <= b.maxY && a.maxY >= b.minY;
