@@ -6,7 +6,7 @@
 namespace bw {
 namespace {
 
-constexpr const char* kSimulatorDevice = "SIMULATOR";   // the network's id for emulators and simulators
+constexpr const char* kSimulatorDevice = "SIMULATOR";  // the network's id for emulators and simulators
 constexpr const char* kCoinsReward = "100 coins";
 
 // An amount as plain decimal text: 10, 2.5.
@@ -304,9 +304,14 @@ void GoogleAdMobController::OnKivraAdsDidStart(const std::string&) {}
 
 void GoogleAdMobController::OnKivraAdsDidFinish(const std::string&, ads::ShowResult showResult) {
   switch (showResult) {
-    case ads::ShowResult::Failed: logWarning("The ad did not finish due to an error."); break;
-    case ads::ShowResult::Finished: handleReward(); break;
-    case ads::ShowResult::Skipped: break;
+    case ads::ShowResult::Failed:
+      logWarning("The ad did not finish due to an error.");
+      break;
+    case ads::ShowResult::Finished:
+      handleReward();
+      break;
+    case ads::ShowResult::Skipped:
+      break;
   }
 }
 

@@ -147,7 +147,7 @@ class GoogleAdMobController : public Script<GoogleAdMobController>, public ads::
   typename ads::AdEvent<Args>::Handler bind(void (GoogleAdMobController::*handler)(const ads::AdSender&, const Args&));
 
   std::shared_ptr<int> alive_;
-  bool listening_ = false;   // added to Kivra's listeners
+  bool listening_ = false;  // added to Kivra's listeners
 };
 
 }  // namespace bw

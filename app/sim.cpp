@@ -140,8 +140,7 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       auto colon = v.find(':');
-      if (colon == std::string::npos || !parseDouble(v.substr(0, colon), d) || d < 0.0 ||
-          colon + 1 >= v.size()) {
+      if (colon == std::string::npos || !parseDouble(v.substr(0, colon), d) || d < 0.0 || colon + 1 >= v.size()) {
         error = "option --screenshot takes T:FILE.png, not \"" + v + "\"";
         return false;
       }
@@ -323,7 +322,8 @@ int Simulator::prepare(std::string& error) {
     addInput(std::move(cmds));
   }
   LoadContext ctx;
-  ctx.paths.root = options_.assets.empty() ? std::filesystem::path(BW_ASSETS_DIR) : std::filesystem::path(options_.assets);
+  ctx.paths.root =
+      options_.assets.empty() ? std::filesystem::path(BW_ASSETS_DIR) : std::filesystem::path(options_.assets);
   if (!options_.assets.empty()) ctx.paths.fallback = BW_ASSETS_DIR;
   ctx.registry = &registry_;
   ctx.clipLength = clipLengthFrom(ctx.paths);
@@ -376,8 +376,11 @@ void Simulator::feedInput(double t) {
   if (glide_.active) {
     ++glide_.framesDone;
     Vec2 to = targetWorld(glide_.to);
-    float k = glide_.framesTotal <= 0 ? 1.0f : std::min(1.0f, static_cast<float>(glide_.framesDone) / static_cast<float>(glide_.framesTotal));
-    pointerAt(PointerAction::Move, {glide_.from.x + (to.x - glide_.from.x) * k, glide_.from.y + (to.y - glide_.from.y) * k});
+    float k = glide_.framesTotal <= 0
+                  ? 1.0f
+                  : std::min(1.0f, static_cast<float>(glide_.framesDone) / static_cast<float>(glide_.framesTotal));
+    pointerAt(PointerAction::Move,
+              {glide_.from.x + (to.x - glide_.from.x) * k, glide_.from.y + (to.y - glide_.from.y) * k});
     if (glide_.framesDone >= glide_.framesTotal) glide_.active = false;
   }
   while (nextCommand_ < commands_.size() && commands_[nextCommand_].t <= t + kSlack) {
@@ -387,9 +390,15 @@ void Simulator::feedInput(double t) {
         pointerAt(PointerAction::Down, targetWorld(c.target));
         releaseNextFrame_ = true;
         break;
-      case InputCommand::Kind::Press: pointerAt(PointerAction::Down, targetWorld(c.target)); break;
-      case InputCommand::Kind::Move: pointerAt(PointerAction::Move, targetWorld(c.target)); break;
-      case InputCommand::Kind::Release: pointerAt(PointerAction::Up, pointerWorld_); break;
+      case InputCommand::Kind::Press:
+        pointerAt(PointerAction::Down, targetWorld(c.target));
+        break;
+      case InputCommand::Kind::Move:
+        pointerAt(PointerAction::Move, targetWorld(c.target));
+        break;
+      case InputCommand::Kind::Release:
+        pointerAt(PointerAction::Up, pointerWorld_);
+        break;
       case InputCommand::Kind::Glide:
         glide_.active = true;
         glide_.from = pointerWorld_;
@@ -404,7 +413,9 @@ void Simulator::feedInput(double t) {
       case InputCommand::Kind::CloseAd:
         if (!hooks_.closeAd || !hooks_.closeAd(*runtime_)) logInfo("input: close-ad: no full-screen ad is shown");
         break;
-      case InputCommand::Kind::Load: runtime_->loadScene(c.scene); break;
+      case InputCommand::Kind::Load:
+        runtime_->loadScene(c.scene);
+        break;
       case InputCommand::Kind::Call: {
         GameObject o = runtime_->find(c.object);
         ObjectId target = o.exists() ? o.id() : ObjectId{};

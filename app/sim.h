@@ -27,18 +27,18 @@ struct ScreenshotRequest {
 
 struct SimOptions {
   int scene = 0;
-  double seconds = 60.0;          // simulated seconds
+  double seconds = 60.0;  // simulated seconds
   int fps = 60;
   uint64_t seed = 1;
-  std::string input;              // input script file
-  std::string trace;              // file, "-" for stdout, empty for none
+  std::string input;  // input script file
+  std::string trace;  // file, "-" for stdout, empty for none
   std::vector<double> dumpAt;
   std::vector<ScreenshotRequest> screenshots;
   int untilScene = -1;
   std::optional<uint64_t> monkey;
-  std::string ads = "fill";       // fill | fail | none | per kind list
-  double adsDelay = 0.5;          // seconds
-  std::string assets;             // asset folder; empty: the built-in one
+  std::string ads = "fill";  // fill | fail | none | per kind list
+  double adsDelay = 0.5;     // seconds
+  std::string assets;        // asset folder; empty: the built-in one
 };
 
 /// Parse the command line. Returns false with `error` set (exit 2), or true;
@@ -48,7 +48,7 @@ std::string simUsage();
 
 struct InputTarget {
   bool byName = false;
-  std::string name;   // without the @
+  std::string name;  // without the @
   Vec2 world;
 };
 
@@ -71,10 +71,10 @@ bool parseInputScript(std::string_view text, std::string_view fileName, std::vec
 
 // Things the simulator can do only when the media and ad layers are linked in.
 struct SimHooks {
-  std::function<void(Runtime&, const SimOptions&)> setup;         // after the runtime exists
-  std::function<void(Runtime&)> beforeFrame;                        // e.g. deliver ad events
+  std::function<void(Runtime&, const SimOptions&)> setup;  // after the runtime exists
+  std::function<void(Runtime&)> beforeFrame;               // e.g. deliver ad events
   std::function<bool(Runtime&, const std::string& file, std::string& error)> screenshot;
-  std::function<bool(Runtime&)> closeAd;                            // input command close-ad
+  std::function<bool(Runtime&)> closeAd;  // input command close-ad
   std::function<void()> teardown;
 };
 

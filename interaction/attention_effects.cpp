@@ -18,8 +18,8 @@ constexpr float kSpinSpeed = 20.0f;       // degrees per second
 
 void ScaleBtnEffect::start() {
   Vec3 s = gameObject().localScale();
-  tween(gameObject(), scaleXY(s.x + kPulse, s.y + kPulse,
-                              {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+  tween(gameObject(),
+        scaleXY(s.x + kPulse, s.y + kPulse, {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
 }
 
 void ButtonEffect::start() {
@@ -34,16 +34,19 @@ void ArrowEffect::start() {
 void DownArrowEffect::start() {
   Vec3 p = gameObject().position();
   // The target's z is 0, not the arrow's own z.
-  tween(gameObject(), moveTo({p.x, p.y - kBob, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
+  tween(gameObject(),
+        moveTo({p.x, p.y - kBob, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
 }
 
 void LeftArrowEffect::start() {
   Vec3 p = gameObject().position();
-  tween(gameObject(), moveTo({p.x + kBob, p.y, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
+  tween(gameObject(),
+        moveTo({p.x + kBob, p.y, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
 }
 
 void PlayButtonTween::start() {
-  tween(gameObject(), scaleTo({kBreathe, kBreathe, 0.0f}, {.time = 0.5f, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
+  tween(gameObject(),
+        scaleTo({kBreathe, kBreathe, 0.0f}, {.time = 0.5f, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
 }
 
 void Rotation::start() {

@@ -18,10 +18,10 @@ class Drag : public Script<Drag> {
   void pointerDrag() override;
   void pointerUp() override;
 
-  Vec3 offset;                  // tool position minus the pointer's world point, at press
-  Notification ActionDownEvent; // end of every press
-  Notification ActionMoveEvent; // end of every drag frame
-  Notification ActionUpEvent;   // end of every release
+  Vec3 offset;                   // tool position minus the pointer's world point, at press
+  Notification ActionDownEvent;  // end of every press
+  Notification ActionMoveEvent;  // end of every drag frame
+  Notification ActionUpEvent;    // end of every release
 
   /// Where the last pressed tool stood when it was pressed, shared by every
   /// Drag: with one pointer, the release always puts back the last pressed tool.

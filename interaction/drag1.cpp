@@ -4,14 +4,12 @@
 namespace bw {
 namespace {
 
-constexpr float kPaintStep = 0.01f;   // alpha taken off "afterFiller" every tick
-constexpr float kPaintTick = 0.1f;    // seconds between ticks
-constexpr float kPaintDone = 0.1f;    // painting is finished at or below this alpha
+constexpr float kPaintStep = 0.01f;  // alpha taken off "afterFiller" every tick
+constexpr float kPaintTick = 0.1f;   // seconds between ticks
+constexpr float kPaintDone = 0.1f;   // painting is finished at or below this alpha
 constexpr std::string_view kPipe = "paintPipe";
 
-Vec3 pipeWorld(Runtime& rt) {
-  return rt.camera().screenToWorld({rt.pointerScreen().x, Drag1::kPipeScreenY, 0.0f});
-}
+Vec3 pipeWorld(Runtime& rt) { return rt.camera().screenToWorld({rt.pointerScreen().x, Drag1::kPipeScreenY, 0.0f}); }
 
 }  // namespace
 

@@ -9,12 +9,18 @@ namespace bw {
 
 bool RuleGuard::holds(const GameManager& gm) const {
   switch (on) {
-    case On::None: return true;
-    case On::CountSandPaper: return gm.countSandPaper == value;
-    case On::CountHammer: return gm.countHammer == value;
-    case On::CountTyreTool: return gm.countTyreTool == value;
-    case On::MudLightRight: return gm.mudLightRight;
-    case On::MudLightLeft: return gm.mudLightLeft;
+    case On::None:
+      return true;
+    case On::CountSandPaper:
+      return gm.countSandPaper == value;
+    case On::CountHammer:
+      return gm.countHammer == value;
+    case On::CountTyreTool:
+      return gm.countTyreTool == value;
+    case On::MudLightRight:
+      return gm.mudLightRight;
+    case On::MudLightLeft:
+      return gm.mudLightLeft;
   }
   return false;
 }
@@ -44,15 +50,29 @@ void complete(Behaviour& drag, const GameObject& tool, const RuleSet& set, const
   }
   for (const RuleStep& s : rule.completion) {
     switch (s.op) {
-      case RuleStep::Op::HideIndicator: drag.find(s.name).setColor(kHidden); break;
-      case RuleStep::Op::ShowIndicator: drag.find(s.name).setColor(kShown); break;
-      case RuleStep::Op::SetLayer: setAlpha(drag.find(s.name), s.alpha); break;
+      case RuleStep::Op::HideIndicator:
+        drag.find(s.name).setColor(kHidden);
+        break;
+      case RuleStep::Op::ShowIndicator:
+        drag.find(s.name).setColor(kShown);
+        break;
+      case RuleStep::Op::SetLayer:
+        setAlpha(drag.find(s.name), s.alpha);
+        break;
       // Takes effect at the end of the frame: the rest of this frame's rules
       // still run, and the tool then gets no release.
-      case RuleStep::Op::RemoveDrag: tool.removeComponent<Drag>(); break;
-      case RuleStep::Op::StopTweens: drag.stopTweens(tool); break;
-      case RuleStep::Op::SetFlag: (s.flag == GmFlag::MudLightRight ? gm.mudLightRight : gm.mudLightLeft) = s.value; break;
-      case RuleStep::Op::SetOrder: tool.setSortingOrder(s.order); break;
+      case RuleStep::Op::RemoveDrag:
+        tool.removeComponent<Drag>();
+        break;
+      case RuleStep::Op::StopTweens:
+        drag.stopTweens(tool);
+        break;
+      case RuleStep::Op::SetFlag:
+        (s.flag == GmFlag::MudLightRight ? gm.mudLightRight : gm.mudLightLeft) = s.value;
+        break;
+      case RuleStep::Op::SetOrder:
+        tool.setSortingOrder(s.order);
+        break;
     }
   }
   if (rule.action) {
@@ -119,10 +139,14 @@ namespace bw {
 
 std::string_view levelScriptFor(int sceneIndex) {
   switch (sceneIndex) {
-    case scenes::kLevel1: return "Scene_01";
-    case scenes::kLevel2: return "Scene_02";
-    case scenes::kLevel3: return "Scene_03";
-    default: return {};
+    case scenes::kLevel1:
+      return "Scene_01";
+    case scenes::kLevel2:
+      return "Scene_02";
+    case scenes::kLevel3:
+      return "Scene_03";
+    default:
+      return {};
   }
 }
 

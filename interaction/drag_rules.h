@@ -36,8 +36,8 @@ struct RuleStep {
   const char* name = nullptr;  // indicator or layer
   float alpha = 0.0f;          // SetLayer: final colour (1, 1, 1, alpha)
   GmFlag flag = GmFlag::MudLightRight;
-  bool value = false;          // SetFlag
-  int order = 0;               // SetOrder
+  bool value = false;  // SetFlag
+  int order = 0;       // SetOrder
 };
 
 struct FadeLayer {

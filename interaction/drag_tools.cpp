@@ -14,7 +14,13 @@ IndicatorChoice fixed(const char* name) { return {By::Fixed, {name, nullptr, nul
 const ToolRow kRows[] = {
     // Level 1
     {scenes::kLevel1, false, "sandPaper2", fixed("ind1"), "sandPaperSound", nullptr, std::nullopt},
-    {scenes::kLevel1, false, "hammer3", {By::CountHammer, {"indRed1", "indRed2", "indRed3"}}, nullptr, nullptr, std::nullopt},
+    {scenes::kLevel1,
+     false,
+     "hammer3",
+     {By::CountHammer, {"indRed1", "indRed2", "indRed3"}},
+     nullptr,
+     nullptr,
+     std::nullopt},
     {scenes::kLevel1, false, "tyreTool2", {By::CountTyreTool, {"ind3", "ind4", nullptr}}, nullptr, nullptr, 10},
     {scenes::kLevel1, false, "hammer4", {By::CountTyreTool, {"ind3", "ind4", nullptr}}, nullptr, nullptr, 10},
     {scenes::kLevel1, false, "newTyre1", fixed("ind4"), nullptr, nullptr, 10},
@@ -38,7 +44,8 @@ const ToolRow kRows[] = {
 
 std::vector<const char*> IndicatorChoice::choose(const GameManager& gm) const {
   switch (by) {
-    case By::Fixed: return {names[0]};
+    case By::Fixed:
+      return {names[0]};
     case By::CountHammer:
       if (gm.countHammer >= 0 && gm.countHammer <= 2) return {names[gm.countHammer]};
       return {};

@@ -24,12 +24,12 @@ struct IndicatorChoice {
 
 struct ToolRow {
   int scene = 0;
-  bool byTag = false;                  // match the tag instead of the name
+  bool byTag = false;  // match the tag instead of the name
   const char* match = "";
   IndicatorChoice indicator;
-  const char* stopSound = nullptr;     // release: stopped unconditionally
+  const char* stopSound = nullptr;  // release: stopped unconditionally
   const char* stopParticles = nullptr;
-  std::optional<int> releaseOrder;     // release: sorting order, if the row gives one
+  std::optional<int> releaseOrder;  // release: sorting order, if the row gives one
 };
 
 /// Every row, in table order.

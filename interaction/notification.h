@@ -18,7 +18,9 @@ class Notification {
     callbacks_.push_back({nextId_, std::move(callback)});
     return nextId_++;
   }
-  void remove(int id) { std::erase_if(callbacks_, [id](const Entry& e) { return e.id == id; }); }
+  void remove(int id) {
+    std::erase_if(callbacks_, [id](const Entry& e) { return e.id == id; });
+  }
   bool empty() const { return callbacks_.empty(); }
   void raise() const {
     if (callbacks_.empty()) return;

@@ -23,7 +23,8 @@ Sequence DemoScene::intro() {
 void DemoScene::starArrived() {
   // A gentle pulse draws the eye to the star.
   Vec3 s = find("star").localScale();
-  tween(find("star"), scaleXY(s.x + 0.1f, s.y + 0.1f, {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+  tween(find("star"),
+        scaleXY(s.x + 0.1f, s.y + 0.1f, {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
 }
 
 void DemoScene::spinButton() {

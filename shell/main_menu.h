@@ -22,10 +22,10 @@ class MainMenu : public Script<MainMenu> {
 
   static auto lookups() {
     static const Lookup table[] = {
-        {"van", Needs::Sprite},          {"tyre1", Needs::Sprite},         {"tyre2", Needs::Sprite},
-        {"title", Needs::Sprite},        {"tools", Needs::Sprite},         {"can", Needs::Sprite},
-        {"character", Needs::Sprite},    {"rateusButton", Needs::Button},  {"playButton", Needs::Button},
-        {"hornSound", Needs::Sound},     {"arrivalSound", Needs::Sound},   {"btnArrival", Needs::Sound},
+        {"van", Needs::Sprite},       {"tyre1", Needs::Sprite},        {"tyre2", Needs::Sprite},
+        {"title", Needs::Sprite},     {"tools", Needs::Sprite},        {"can", Needs::Sprite},
+        {"character", Needs::Sprite}, {"rateusButton", Needs::Button}, {"playButton", Needs::Button},
+        {"hornSound", Needs::Sound},  {"arrivalSound", Needs::Sound},  {"btnArrival", Needs::Sound},
     };
     return std::span(table);
   }

@@ -39,7 +39,7 @@ struct RackStep {
   const char* button;
 };
 constexpr RackStep kRackSteps[] = {
-    {2, false, "hammer1"}, {3, false, "tray"}, {4, true, "sandPaper"},
+    {2, false, "hammer1"}, {3, false, "tray"},    {4, true, "sandPaper"},
     {5, true, "paintGun"}, {6, true, "tyreTool"}, {7, true, "hammer1"},
 };
 
@@ -65,7 +65,8 @@ void Scene_01::start() {
   GameObject nextButton = find("nextButton");
   nextButton.setButtonEnabled(false);
   nextButton.setColor(kHidden);
-  for (const char* b : {"sandPaper", "hammer1", "hammer2", "lifterHandle", "tray", "brush", "tyreTool", "tape", "paintGun"})
+  for (const char* b :
+       {"sandPaper", "hammer1", "hammer2", "lifterHandle", "tray", "brush", "tyreTool", "tape", "paintGun"})
     find(b).setButtonEnabled(false);
   find("textWow").setLocalScale(0.0f, 0.0f);
   for (const char* l : {"afterScratches", "fillerLayer", "afterFiller", "ind1", "ind2", "ind3", "ind4", "indRed1",
@@ -125,22 +126,22 @@ void Scene_01::slideRackOut(const char* button) {
 
 void Scene_01::sandPaperButton() {
   slideRackOut("sandPaper");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                            // T4
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                             // T4
   tween(find("sandPaper2"), moveX(3.441349f, elastic(1.0f, "applyDragSandPaper2")));  // T5
 }
 
 void Scene_01::hammer1Button() {
   countHammer += 1;
   slideRackOut("hammer1");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));  // T4
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                         // T4
   if (countHammer == 1) tween(find("hammer3"), moveX(4.62f, elastic(1.0f, "applyDragHammer3")));  // T8
   if (countHammer == 2) tween(find("hammer4"), moveX(4.62f, elastic(1.0f, "applyDragHammer4")));  // T9
 }
 
 void Scene_01::trayButton() {
   slideRackOut("tray");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                         // T4
-  tween(find("tray2"), moveY(-2.686896f, elastic(1.0f, "applyDragBrush")));       // T12
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                    // T4
+  tween(find("tray2"), moveY(-2.686896f, elastic(1.0f, "applyDragBrush")));  // T12
 }
 
 void Scene_01::paintGunButton() {
@@ -273,8 +274,8 @@ Sequence Scene_01::liftBus() {
 
 void Scene_01::tyreToolButton() {
   slideRackOut("tyreTool");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                       // T4
-  tween(find("tyreTool2"), moveX(3.7f, elastic(1.0f, "applyDragTyreTool")));    // W2
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                     // T4
+  tween(find("tyreTool2"), moveX(3.7f, elastic(1.0f, "applyDragTyreTool")));  // W2
 }
 
 void Scene_01::openScrew1() {

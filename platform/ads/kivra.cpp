@@ -9,9 +9,12 @@ namespace bw::ads {
 
 const char* showResultName(ShowResult result) {
   switch (result) {
-    case ShowResult::Failed: return "failed";
-    case ShowResult::Skipped: return "skipped";
-    case ShowResult::Finished: return "finished";
+    case ShowResult::Failed:
+      return "failed";
+    case ShowResult::Skipped:
+      return "skipped";
+    case ShowResult::Finished:
+      return "finished";
   }
   return "failed";
 }

@@ -58,11 +58,16 @@ bool registerOne(const GameObject& object, ObjectId& slot) {
 
 const char* adKindName(AdKind kind) {
   switch (kind) {
-    case AdKind::Banner: return "banner";
-    case AdKind::Interstitial: return "interstitial";
-    case AdKind::Rewarded: return "rewarded";
-    case AdKind::RewardedInterstitial: return "rewardedInterstitial";
-    case AdKind::Native: return "native";
+    case AdKind::Banner:
+      return "banner";
+    case AdKind::Interstitial:
+      return "interstitial";
+    case AdKind::Rewarded:
+      return "rewarded";
+    case AdKind::RewardedInterstitial:
+      return "rewardedInterstitial";
+    case AdKind::Native:
+      return "native";
   }
   return "banner";
 }
@@ -101,8 +106,7 @@ void RewardedInterstitialAd::load(const std::string& adUnitId, const AdRequest& 
   std::shared_ptr<AdCore> core = makeCore(AdKind::RewardedInterstitial, adUnitId);
   // The completion gets the core as an argument rather than holding it, so
   // the core does not keep itself alive.
-  core->loadDone = [done = std::move(done)](const std::shared_ptr<AdCore>& c,
-                                            const std::optional<std::string>& error) {
+  core->loadDone = [done = std::move(done)](const std::shared_ptr<AdCore>& c, const std::optional<std::string>& error) {
     if (!done) return;
     if (error) {
       done(nullptr, error);

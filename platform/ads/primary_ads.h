@@ -51,7 +51,7 @@ struct RequestConfiguration {
   std::vector<std::string> testDeviceIds;
 };
 
-enum class AdSize { SmartBanner };   // full screen width, the network's usual height
+enum class AdSize { SmartBanner };  // full screen width, the network's usual height
 enum class AdPosition { Top };
 
 // [SECTION] Events
@@ -60,7 +60,7 @@ enum class AdPosition { Top };
 struct AdSender {
   AdKind kind = AdKind::Banner;
   std::string adUnitId;
-  uint64_t serial = 0;   // tells ad objects apart in the trace ("id")
+  uint64_t serial = 0;  // tells ad objects apart in the trace ("id")
 };
 
 struct AdEventArgs {};
@@ -72,7 +72,7 @@ struct Reward {
   double amount = 0.0;
 };
 struct AdValue {
-  int64_t valueMicros = 0;   // millionths of the currency unit
+  int64_t valueMicros = 0;  // millionths of the currency unit
   std::string currencyCode;
 };
 struct AdValueEventArgs {
@@ -128,9 +128,9 @@ struct AdCore {
   AdPosition bannerPosition = AdPosition::Top;
 
   // Kept by the network that made the ad.
-  uint64_t network = 0;        // that network's serial
+  uint64_t network = 0;  // that network's serial
   State state = State::Created;
-  uint64_t loadTicket = 0;     // answers to older loads are dropped
+  uint64_t loadTicket = 0;  // answers to older loads are dropped
 };
 
 // [SECTION] Ad objects

@@ -12,13 +12,13 @@ namespace {
 // 10.67 x 6 world units).
 constexpr float kDesignHalfHeight = 3.0f;
 constexpr float kWidthPerHeight = 16.0f / 9.0f;
-constexpr float kDimReach = 4.0f;          // dimmed box, in design-area sizes each way
+constexpr float kDimReach = 4.0f;  // dimmed box, in design-area sizes each way
 constexpr float kCardHalfW = 3.5f;
 constexpr float kCardHalfH = 2.3f;
 constexpr float kCardCorner = 0.4f;
-constexpr float kRim = 0.12f;              // coloured rim around the card
+constexpr float kRim = 0.12f;  // coloured rim around the card
 constexpr float kShadowDrop = 0.1f;
-constexpr float kPictureHalfW = 2.4f;      // the pictures are 16:9
+constexpr float kPictureHalfW = 2.4f;  // the pictures are 16:9
 constexpr float kPictureHalfH = 1.35f;
 constexpr float kPictureY = 0.1f;
 constexpr float kTitleY = 1.85f;
@@ -28,8 +28,8 @@ constexpr float kLabelSize = 0.28f;
 constexpr float kBarY = -1.98f;
 constexpr float kBarHalfH = 0.09f;
 constexpr float kCloseSize = 0.9f;
-constexpr float kCloseInset = 0.25f;       // the button's centre, in from the card's corner
-constexpr float kCloseHitMargin = 0.3f;    // about a fingertip beyond the drawn button
+constexpr float kCloseInset = 0.25f;     // the button's centre, in from the card's corner
+constexpr float kCloseHitMargin = 0.3f;  // about a fingertip beyond the drawn button
 constexpr float kBannerHeight = 0.55f;
 constexpr float kBannerIcon = 0.42f;
 constexpr float kBannerTextSize = 0.26f;
@@ -42,7 +42,9 @@ constexpr Color kBarBack{0.85f, 0.86f, 0.9f, 1.0f};
 constexpr Color kBannerYellow{1.0f, 0.87f, 0.36f, 1.0f};
 constexpr Color kBannerEdge{0.95f, 0.6f, 0.2f, 1.0f};
 
-Rect scaled(float k, float minX, float minY, float maxX, float maxY) { return {minX * k, minY * k, maxX * k, maxY * k}; }
+Rect scaled(float k, float minX, float minY, float maxX, float maxY) {
+  return {minX * k, minY * k, maxX * k, maxY * k};
+}
 
 OverlayItem box(Rect area, Color color, float corner) {
   OverlayItem i;

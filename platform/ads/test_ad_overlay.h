@@ -18,16 +18,16 @@
 namespace bw::ads {
 
 struct CardLook {
-  std::string label;      // under the picture, e.g. "Rewarded"
-  std::string picture;    // sprite file
-  Color accent;           // rim and progress bar
+  std::string label;    // under the picture, e.g. "Rewarded"
+  std::string picture;  // sprite file
+  Color accent;         // rim and progress bar
 };
 
 struct CardLayout {
   Rect card;
   Rect picture;
-  Rect close;             // the drawn button
-  Rect closeHit;          // where a tap closes it: larger, for small fingers
+  Rect close;     // the drawn button
+  Rect closeHit;  // where a tap closes it: larger, for small fingers
 };
 
 CardLayout cardLayout(float halfHeight);

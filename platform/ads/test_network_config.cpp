@@ -39,10 +39,14 @@ constexpr const char* kKinds = "banner, interstitial, rewarded, rewardedIntersti
 
 const char* adModeName(AdMode mode) {
   switch (mode) {
-    case AdMode::Fill: return "fill";
-    case AdMode::Fail: return "fail";
-    case AdMode::None: return "none";
-    case AdMode::NotReady: return "notready";
+    case AdMode::Fill:
+      return "fill";
+    case AdMode::Fail:
+      return "fail";
+    case AdMode::None:
+      return "none";
+    case AdMode::NotReady:
+      return "notready";
   }
   return "fill";
 }

@@ -32,9 +32,9 @@ struct TestNetworkConfig {
   AdMode native = AdMode::Fill;
   AdMode kivra = AdMode::Fill;
 
-  double loadDelay = 0.5;     // seconds from a request to its answer
-  double closeDelay = 2.0;    // seconds a full-screen ad plays before it can be closed (and counts as watched)
-  double autoClose = 0.0;     // seconds after which a full-screen ad closes by itself; 0: only a tap closes it
+  double loadDelay = 0.5;   // seconds from a request to its answer
+  double closeDelay = 2.0;  // seconds a full-screen ad plays before it can be closed (and counts as watched)
+  double autoClose = 0.0;   // seconds after which a full-screen ad closes by itself; 0: only a tap closes it
   std::string failMessage = "No fill";
   // The pause option is an iOS one. Our desktop builds run the game on behind
   // a full-screen ad, as the network does everywhere else.

@@ -21,7 +21,7 @@ namespace bw::ads {
 namespace {
 
 // Time comparisons allow for sums of frame steps written as doubles.
-constexpr double kTimeSlack = 1e-6;  // seconds
+constexpr double kTimeSlack = 1e-6;    // seconds
 constexpr int64_t kPaidMicros = 1000;  // what a test impression "earns": 0.001 USD
 constexpr const char* kPaidCurrency = "USD";
 constexpr const char* kNotReady = "The ad is not ready.";
@@ -91,9 +91,12 @@ AdLine primaryLine(std::string_view dir, std::string_view op, const AdCore& ad) 
 CardLook lookOf(const std::shared_ptr<AdCore>& ad) {
   if (!ad) return {"Kivra", "ad_picture.svg", {0.2f, 0.72f, 0.8f, 1.0f}};
   switch (ad->sender.kind) {
-    case AdKind::Rewarded: return {"Rewarded", "ad_reward.svg", {0.3f, 0.78f, 0.4f, 1.0f}};
-    case AdKind::RewardedInterstitial: return {"Rewarded interstitial", "ad_reward.svg", {0.62f, 0.45f, 0.92f, 1.0f}};
-    default: return {"Interstitial", "ad_picture.svg", {1.0f, 0.62f, 0.2f, 1.0f}};
+    case AdKind::Rewarded:
+      return {"Rewarded", "ad_reward.svg", {0.3f, 0.78f, 0.4f, 1.0f}};
+    case AdKind::RewardedInterstitial:
+      return {"Rewarded interstitial", "ad_reward.svg", {0.62f, 0.45f, 0.92f, 1.0f}};
+    default:
+      return {"Interstitial", "ad_picture.svg", {1.0f, 0.62f, 0.2f, 1.0f}};
   }
 }
 
@@ -111,17 +114,22 @@ TestAdNetworks::~TestAdNetworks() {
 }
 
 NativeCreative TestAdNetworks::nativeCreative() {
-  return {"ad_native_icon.svg", "ad_choices.svg", {"ad_native_image.svg"}, "Bubble Bus Wash", "Play",
-          "Test advertiser"};
+  return {"ad_native_icon.svg", "ad_choices.svg", {"ad_native_image.svg"},
+          "Bubble Bus Wash",    "Play",           "Test advertiser"};
 }
 
 AdMode TestAdNetworks::modeOf(AdKind kind) const {
   switch (kind) {
-    case AdKind::Banner: return config_.banner;
-    case AdKind::Interstitial: return config_.interstitial;
-    case AdKind::Rewarded: return config_.rewarded;
-    case AdKind::RewardedInterstitial: return config_.rewardedInterstitial;
-    case AdKind::Native: return config_.native;
+    case AdKind::Banner:
+      return config_.banner;
+    case AdKind::Interstitial:
+      return config_.interstitial;
+    case AdKind::Rewarded:
+      return config_.rewarded;
+    case AdKind::RewardedInterstitial:
+      return config_.rewardedInterstitial;
+    case AdKind::Native:
+      return config_.native;
   }
   return AdMode::None;
 }
@@ -186,7 +194,9 @@ void TestAdNetworks::initialize(const std::string& appId) {
 }
 
 void TestAdNetworks::setRequestConfiguration(const RequestConfiguration& configuration) {
-  AdLine("primary", {}, "call", "setRequestConfiguration").list("testDevices", configuration.testDeviceIds).write(runtime_);
+  AdLine("primary", {}, "call", "setRequestConfiguration")
+      .list("testDevices", configuration.testDeviceIds)
+      .write(runtime_);
   requestConfiguration_ = configuration;
 }
 
@@ -211,7 +221,10 @@ void TestAdNetworks::load(const std::shared_ptr<AdCore>& ad, const AdRequest& re
     ad->sender.serial = ++adCount_;
     ad->network = serial();
   }
-  primaryLine("call", "load", *ad).str("unit", ad->sender.adUnitId).list("testDevices", request.testDevices).write(runtime_);
+  primaryLine("call", "load", *ad)
+      .str("unit", ad->sender.adUnitId)
+      .list("testDevices", request.testDevices)
+      .write(runtime_);
   if (ad->state == AdCore::State::Destroyed) return;
   ad->state = AdCore::State::Loading;
   uint64_t ticket = ++ad->loadTicket;
@@ -251,7 +264,9 @@ void TestAdNetworks::answerLoad(const std::shared_ptr<AdCore>& ad, bool filled) 
     case AdKind::Native:
       ad->nativeLoaded.raise(sender, {std::make_shared<NativeAd>(nativeCreative())});
       break;
-    default: ad->loaded.raise(sender, {}); break;
+    default:
+      ad->loaded.raise(sender, {});
+      break;
   }
 }
 
@@ -267,9 +282,9 @@ void TestAdNetworks::show(const std::shared_ptr<AdCore>& ad) {
   if (kind == AdKind::Banner || kind == AdKind::Native) return;  // a banner shows itself once loaded
   bool ready = ad->state == AdCore::State::Loaded && !shown_;
   if (!ready) {
-    std::string why = shown_ && ad->state == AdCore::State::Loaded ? kOtherAdUp
+    std::string why = shown_ && ad->state == AdCore::State::Loaded                                 ? kOtherAdUp
                       : (ad->state == AdCore::State::Showing || ad->state == AdCore::State::Shown) ? kAlreadyShown
-                                                                                                    : kNotReady;
+                                                                                                   : kNotReady;
     bool presenting = kind == AdKind::RewardedInterstitial;
     queue(0.0, [this, ad, why, presenting] {
       primaryLine("event", presenting ? "failedToPresent" : "failedToShow", *ad).str("message", why).write(runtime_);
@@ -288,7 +303,10 @@ void TestAdNetworks::show(const std::shared_ptr<AdCore>& ad) {
     });
     // A test impression is paid as soon as it is on screen.
     queue(0.0, [this, ad] {
-      primaryLine("event", "paid", *ad).integer("valueMicros", kPaidMicros).str("currency", kPaidCurrency).write(runtime_);
+      primaryLine("event", "paid", *ad)
+          .integer("valueMicros", kPaidMicros)
+          .str("currency", kPaidCurrency)
+          .write(runtime_);
       ad->paid.raise(ad->sender, {AdValue{kPaidMicros, kPaidCurrency}});
     });
   } else {
@@ -331,12 +349,18 @@ void TestAdNetworks::markWatched() {
   Reward reward{config_.rewardType, config_.rewardAmount};
   if (ad->sender.kind == AdKind::Rewarded) {
     queue(0.0, [this, ad, reward] {
-      primaryLine("event", "earnedReward", *ad).str("type", reward.type).number("amount", reward.amount).write(runtime_);
+      primaryLine("event", "earnedReward", *ad)
+          .str("type", reward.type)
+          .number("amount", reward.amount)
+          .write(runtime_);
       ad->earnedReward.raise(ad->sender, reward);
     });
   } else if (ad->sender.kind == AdKind::RewardedInterstitial) {
     queue(0.0, [this, ad, reward] {
-      primaryLine("event", "earnedReward", *ad).str("type", reward.type).number("amount", reward.amount).write(runtime_);
+      primaryLine("event", "earnedReward", *ad)
+          .str("type", reward.type)
+          .number("amount", reward.amount)
+          .write(runtime_);
       if (auto earned = ad->rewardCallback) earned(reward);
     });
   }
@@ -356,8 +380,9 @@ void TestAdNetworks::close(bool report) {
     std::string placement = screen.placement;
     ShowResult result = screen.watched ? ShowResult::Finished : ShowResult::Skipped;
     queue(0.0, [this, placement, result] {
-      kivraEvent("finished", placement, [&](KivraListener& l) { l.OnKivraAdsDidFinish(placement, result); }, "result",
-                 showResultName(result));
+      kivraEvent(
+          "finished", placement, [&](KivraListener& l) { l.OnKivraAdsDidFinish(placement, result); }, "result",
+          showResultName(result));
     });
     // The network gets the placement ready again by itself.
     if (config_.kivra == AdMode::Fill) {
@@ -397,7 +422,8 @@ void TestAdNetworks::refreshOverlay() {
   if (shown_) {
     double played = config_.closeDelay > 0.0 ? (now_ - shown_->openedAt) / config_.closeDelay : 1.0;
     if (shown_->watched) played = 1.0;
-    appendCard(items, lookOf(shown_->ad), halfHeight, static_cast<float>(std::min(played, shown_->watched ? 1.0 : 0.999)));
+    appendCard(items, lookOf(shown_->ad), halfHeight,
+               static_cast<float>(std::min(played, shown_->watched ? 1.0 : 0.999)));
   }
 }
 
@@ -416,7 +442,8 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
       pressOnClose_ = closable() && contains(layout.closeHit, p);
       pressOnPicture_ = contains(layout.picture, p);
       return true;
-    case PointerAction::Move: return true;
+    case PointerAction::Move:
+      return true;
     case PointerAction::Up: {
       // A press the scene began before the ad came up ends in the scene, so
       // nothing stays held for ever.
@@ -481,7 +508,8 @@ void TestAdNetworks::initialize(const std::string& gameId, bool testMode) {
   } else if (config_.kivra == AdMode::Fail) {
     queue(config_.loadDelay, [this] {
       std::string message = config_.failMessage;
-      kivraEvent("error", {}, [&](KivraListener& l) { l.OnKivraAdsDidError(message); }, "message", message);
+      kivraEvent(
+          "error", {}, [&](KivraListener& l) { l.OnKivraAdsDidError(message); }, "message", message);
     });
   }
 }
@@ -505,9 +533,9 @@ void TestAdNetworks::show(const std::string& placementId) {
   if (config_.kivra == AdMode::None) return;  // a network that never answers
   if (!placementReady(placementId) || shown_) {
     queue(0.0, [this, placementId] {
-      kivraEvent("finished", placementId,
-                 [&](KivraListener& l) { l.OnKivraAdsDidFinish(placementId, ShowResult::Failed); }, "result",
-                 showResultName(ShowResult::Failed));
+      kivraEvent(
+          "finished", placementId, [&](KivraListener& l) { l.OnKivraAdsDidFinish(placementId, ShowResult::Failed); },
+          "result", showResultName(ShowResult::Failed));
     });
     return;
   }

@@ -84,10 +84,10 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   };
   // The full-screen ad on screen: a primary ad, or a Kivra placement.
   struct FullScreen {
-    std::shared_ptr<AdCore> ad;   // null for Kivra
-    std::string placement;        // Kivra only
+    std::shared_ptr<AdCore> ad;  // null for Kivra
+    std::string placement;       // Kivra only
     double openedAt = 0.0;
-    bool watched = false;         // played through the close delay
+    bool watched = false;  // played through the close delay
     bool leftApplication = false;
     bool pausedGame = false;
   };
@@ -119,14 +119,14 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   std::vector<std::weak_ptr<AdCore>> banners_;
   std::optional<FullScreen> shown_;
   // The pointer while a full-screen ad is up.
-  bool pressOnAd_ = false;       // the press began on the ad
+  bool pressOnAd_ = false;  // the press began on the ad
   bool pressOnClose_ = false;
   bool pressOnPicture_ = false;
 
   std::vector<KivraListener*> listeners_;
   bool kivraInitialized_ = false;
   double kivraReadyAt_ = 0.0;
-  std::map<std::string, double> placementReadyAt_;   // after a show, per placement
+  std::map<std::string, double> placementReadyAt_;  // after a show, per placement
   std::string defaultPlacement_ = "video";
 };
 

@@ -97,9 +97,9 @@ class Behaviour {
   friend class Runtime;
   Runtime* runtime_ = nullptr;
   ObjectId object_;
-  uint64_t serial_ = 0;     // unique for the process; ties scheduled work to this component
+  uint64_t serial_ = 0;  // unique for the process; ties scheduled work to this component
   bool started_ = false;
-  bool removed_ = false;    // removal requested; takes effect at the end of the frame
+  bool removed_ = false;  // removal requested; takes effect at the end of the frame
 };
 
 template <class T>

@@ -12,35 +12,35 @@
 namespace bw {
 
 struct SpriteComponent {
-  std::string image;            // file name under sprites/
-  Color color;                  // tint, never clamped (see Color)
-  int order = 0;                // sorting order: higher draws in front
-  Vec2 pivot{0.5f, 0.5f};       // fraction of the image, from the bottom-left
-  Vec2 size{1.0f, 1.0f};        // world units at scale 1 (image pixels / pixels-per-unit)
+  std::string image;       // file name under sprites/
+  Color color;             // tint, never clamped (see Color)
+  int order = 0;           // sorting order: higher draws in front
+  Vec2 pivot{0.5f, 0.5f};  // fraction of the image, from the bottom-left
+  Vec2 size{1.0f, 1.0f};   // world units at scale 1 (image pixels / pixels-per-unit)
 };
 
 struct ButtonComponent {
-  std::string message;          // method name sent on tap
-  std::string target;           // object that receives it; empty: the scene script object
+  std::string message;  // method name sent on tap
+  std::string target;   // object that receives it; empty: the scene script object
   bool enabled = true;
 };
 
 struct ColliderComponent {
-  bool fromSprite = true;       // use the sprite's rectangle
-  Vec2 size{1.0f, 1.0f};        // local units, when not from the sprite
-  Vec2 offset{0.0f, 0.0f};      // local units, centre of the box
+  bool fromSprite = true;   // use the sprite's rectangle
+  Vec2 size{1.0f, 1.0f};    // local units, when not from the sprite
+  Vec2 offset{0.0f, 0.0f};  // local units, centre of the box
 };
 
 struct SoundComponent {
-  std::string clip;             // recipe name under sounds/
+  std::string clip;  // recipe name under sounds/
   float volume = 1.0f;
   bool loop = false;
   bool playOnStart = false;
-  double duration = 0.0;        // seconds, from the rendered clip
+  double duration = 0.0;  // seconds, from the rendered clip
   // Playback state, kept on the runtime's clock so is-playing is exact.
   bool playing = false;
   double startedAt = 0.0;
-  int channel = -1;             // audio backend's channel while playing
+  int channel = -1;  // audio backend's channel while playing
 };
 
 // Emitter settings. Burst emitters fire `burst` particles at play; rate
@@ -54,21 +54,21 @@ struct ParticleSettings {
   float lifetimeJitter = 0.0f;  // +- seconds
   float speed = 2.0f;           // world units per second
   float speedJitter = 0.0f;
-  float direction = 90.0f;      // degrees, 90 = up
-  float spread = 360.0f;        // degrees, full cone width
-  float gravity = 0.0f;         // world units per second^2, downwards
-  float sizeStart = 0.2f;       // world units
+  float direction = 90.0f;  // degrees, 90 = up
+  float spread = 360.0f;    // degrees, full cone width
+  float gravity = 0.0f;     // world units per second^2, downwards
+  float sizeStart = 0.2f;   // world units
   float sizeEnd = 0.0f;
-  float spin = 0.0f;            // degrees per second (random sign)
-  std::vector<Color> colors;    // start colours, one picked per particle
+  float spin = 0.0f;          // degrees per second (random sign)
+  std::vector<Color> colors;  // start colours, one picked per particle
   Color colorEnd{1.0f, 1.0f, 1.0f, 0.0f};
-  bool fadeToEnd = true;        // blend to colorEnd over the lifetime
-  Vec2 area{0.0f, 0.0f};        // emission box size around the object
-  bool loop = false;            // rate emitters: emit until stopped
+  bool fadeToEnd = true;  // blend to colorEnd over the lifetime
+  Vec2 area{0.0f, 0.0f};  // emission box size around the object
+  bool loop = false;      // rate emitters: emit until stopped
   bool playOnStart = false;
-  int order = 20;               // sorting order of the particles
-  float flutter = 0.0f;         // paper flips per second, drawn only (confetti); 0 = none
-  float twinkle = 0.0f;         // twinkles per second, drawn only (sparkles); 0 = none
+  int order = 20;        // sorting order of the particles
+  float flutter = 0.0f;  // paper flips per second, drawn only (confetti); 0 = none
+  float twinkle = 0.0f;  // twinkles per second, drawn only (sparkles); 0 = none
 };
 
 struct Particle {
@@ -87,14 +87,14 @@ struct ParticleComponent {
   // everything and its last particle has died. Particles alive at stop() fly on.
   bool emitting = false;
   double startedAt = 0.0;
-  float emitCarry = 0.0f;       // fractional particles owed to the rate
+  float emitCarry = 0.0f;  // fractional particles owed to the rate
   std::vector<Particle> particles;
   bool isPlaying() const { return emitting; }
 };
 
 struct TextComponent {
   std::string text;
-  float size = 0.5f;            // world units, cap height
+  float size = 0.5f;  // world units, cap height
   Color color{0.17f, 0.18f, 0.26f, 1.0f};
   int order = 100;
 };
@@ -102,14 +102,14 @@ struct TextComponent {
 struct RawImageComponent {
   std::string image;
   Color color;
-  Vec2 size{1.0f, 1.0f};        // world units
+  Vec2 size{1.0f, 1.0f};  // world units
   int order = 100;
 };
 
 // Rigid bodies added at run time make an object fall. 2D bodies live in the
 // physics world; 3D bodies use a tiny integrator (gravity only).
 struct Body2DComponent {
-  int handle = -1;              // physics world's body index
+  int handle = -1;  // physics world's body index
 };
 
 struct Body3DComponent {

@@ -11,6 +11,14 @@ namespace {
   throw ScriptError("object \"" + o.name + "\" has no " + what);
 }
 
+// The object's component, or ScriptError naming what is missing.
+template <class C>
+C& need(SceneObject& o, std::optional<C> SceneObject::*component, const char* what) {
+  std::optional<C>& c = o.*component;
+  if (!c) missingComponent(o, what);
+  return *c;
+}
+
 }  // namespace
 
 GameObject::GameObject(Runtime* runtime, ObjectId id, std::string_view lookedUpName)
@@ -60,79 +68,48 @@ void GameObject::setParent(const GameObject& parent) const {
   runtime_->setParent(id_, parent.id_);
 }
 
-Color GameObject::color() const {
-  SceneObject& o = data();
-  if (!o.sprite) missingComponent(o, "sprite");
-  return o.sprite->color;
-}
-void GameObject::setColor(Color c) const {
-  SceneObject& o = data();
-  if (!o.sprite) missingComponent(o, "sprite");
-  o.sprite->color = c;
-}
-int GameObject::sortingOrder() const {
-  SceneObject& o = data();
-  if (!o.sprite) missingComponent(o, "sprite");
-  return o.sprite->order;
-}
-void GameObject::setSortingOrder(int order) const {
-  SceneObject& o = data();
-  if (!o.sprite) missingComponent(o, "sprite");
-  o.sprite->order = order;
-}
+Color GameObject::color() const { return need(data(), &SceneObject::sprite, "sprite").color; }
+void GameObject::setColor(Color c) const { need(data(), &SceneObject::sprite, "sprite").color = c; }
+int GameObject::sortingOrder() const { return need(data(), &SceneObject::sprite, "sprite").order; }
+void GameObject::setSortingOrder(int order) const { need(data(), &SceneObject::sprite, "sprite").order = order; }
 Rect GameObject::bounds() const {
   SceneObject& o = data();
   if (!o.sprite && !o.rawImage && !o.text) missingComponent(o, "renderer");
   return runtime_->bounds(id_);
 }
 
-bool GameObject::buttonEnabled() const {
-  SceneObject& o = data();
-  if (!o.button) missingComponent(o, "sprite button");
-  return o.button->enabled;
-}
+bool GameObject::buttonEnabled() const { return need(data(), &SceneObject::button, "sprite button").enabled; }
 void GameObject::setButtonEnabled(bool enabled) const {
-  SceneObject& o = data();
-  if (!o.button) missingComponent(o, "sprite button");
-  o.button->enabled = enabled;
+  need(data(), &SceneObject::button, "sprite button").enabled = enabled;
 }
 
 void GameObject::playSound() const {
-  SceneObject& o = data();
-  if (!o.sound) missingComponent(o, "sound source");
+  need(data(), &SceneObject::sound, "sound source");
   runtime_->playSound(id_);
 }
 void GameObject::stopSound() const {
-  SceneObject& o = data();
-  if (!o.sound) missingComponent(o, "sound source");
+  need(data(), &SceneObject::sound, "sound source");
   runtime_->stopSound(id_);
 }
 bool GameObject::soundPlaying() const {
-  SceneObject& o = data();
-  if (!o.sound) missingComponent(o, "sound source");
+  need(data(), &SceneObject::sound, "sound source");
   return runtime_->soundPlaying(id_);
 }
 
 void GameObject::playParticles() const {
-  SceneObject& o = data();
-  if (!o.particles) missingComponent(o, "particle effect");
+  need(data(), &SceneObject::particles, "particle effect");
   runtime_->playParticles(id_);
 }
 void GameObject::stopParticles() const {
-  SceneObject& o = data();
-  if (!o.particles) missingComponent(o, "particle effect");
+  need(data(), &SceneObject::particles, "particle effect");
   runtime_->stopParticles(id_);
 }
 bool GameObject::particlesPlaying() const {
-  SceneObject& o = data();
-  if (!o.particles) missingComponent(o, "particle effect");
-  return o.particles->isPlaying();
+  return need(data(), &SceneObject::particles, "particle effect").isPlaying();
 }
 
 void GameObject::setText(std::string_view text) const {
-  SceneObject& o = data();
-  if (!o.text) missingComponent(o, "text");
-  o.text->text = std::string(text);
+  need(data(), &SceneObject::text, "text").text = std::string(text);
 }
 
 void GameObject::addBody2D() const {

@@ -49,11 +49,11 @@ class GameObject {
   void setLocalScale(Vec3 scale) const;
   /// Scripts set 2D scales: (x, y) with z = 0.
   void setLocalScale(float x, float y) const { setLocalScale(Vec3{x, y, 0.0f}); }
-  float rotation() const;                 // world angle about z, degrees
+  float rotation() const;  // world angle about z, degrees
   void setRotation(float degrees) const;
   float localRotation() const;
   void setLocalRotation(float degrees) const;
-  void rotate(float degrees) const;       // turn about its own z axis
+  void rotate(float degrees) const;  // turn about its own z axis
   /// Re-parent, keeping the world position, angle and scale.
   void setParent(const GameObject& parent) const;
 
@@ -62,7 +62,7 @@ class GameObject {
   void setColor(Color c) const;
   int sortingOrder() const;
   void setSortingOrder(int order) const;
-  Rect bounds() const;                    // world axis-aligned box of what is drawn
+  Rect bounds() const;  // world axis-aligned box of what is drawn
 
   // Sprite button.
   bool buttonEnabled() const;
@@ -104,7 +104,7 @@ class GameObject {
  private:
   Runtime* runtime_ = nullptr;
   ObjectId id_;
-  std::string missing_;   // the name that was looked up, when nothing was found
+  std::string missing_;  // the name that was looked up, when nothing was found
 };
 
 }  // namespace bw

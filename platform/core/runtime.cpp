@@ -13,8 +13,8 @@ namespace {
 
 // Waits and delays are compared with a little slack so that 0.3 s written as
 // a float still lands on frame 18 at 60 frames per second.
-constexpr double kTimeSlack = 1e-6;     // seconds
-constexpr float kGravity = -9.81f;      // world units per second^2, 3D bodies
+constexpr double kTimeSlack = 1e-6;  // seconds
+constexpr float kGravity = -9.81f;   // world units per second^2, 3D bodies
 
 struct Xform {
   Vec3 pos;
@@ -110,21 +110,7 @@ void Runtime::loadSceneNow(int index) {
     if (o && o->parent.isNull() && !o->keepAlive) destroy(id);
   }
   // Run the destruction now, as the end of a frame would.
-  while (!pendingDestroy_.empty() || !pendingRemove_.empty()) {
-    auto removes = std::move(pendingRemove_);
-    pendingRemove_.clear();
-    for (Behaviour* b : removes) {
-      SceneObject* o = get(b->object_);
-      if (!o) continue;
-      guarded(b->className(), "onDestroy", [&] { b->onDestroy(); });
-      dropRunsOf(*b);
-      std::erase(unstarted_, b);
-      std::erase_if(o->scripts, [&](const auto& p) { return p.get() == b; });
-    }
-    auto destroys = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    for (ObjectId id : destroys) destroyNow(id);
-  }
+  flushRemovals();
   tweens_.dropDead(*this);
 
   sceneIndex_ = index;
@@ -354,8 +340,7 @@ void Runtime::setParent(ObjectId child, ObjectId parent) {
     c->parent = parent;
     p->children.push_back(child);
     Xform par = worldXform(*this, parent);
-    c->localScale = {safeDiv(w.scale.x, par.scale.x), safeDiv(w.scale.y, par.scale.y),
-                     safeDiv(w.scale.z, par.scale.z)};
+    c->localScale = {safeDiv(w.scale.x, par.scale.x), safeDiv(w.scale.y, par.scale.y), safeDiv(w.scale.z, par.scale.z)};
   } else {
     c->localScale = w.scale;
   }
@@ -629,10 +614,10 @@ void Runtime::stepParticles(float dt) {
       p.life = std::max(0.05f, s.lifetime + random_.range(-1.0f, 1.0f) * s.lifetimeJitter);
       p.rot = random_.range(0.0f, 360.0f);
       p.spin = s.spin * (random_.range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f);
-      p.color = s.colors.empty() ? Color{}
-                                 : s.colors[std::min(s.colors.size() - 1,
-                                                     static_cast<size_t>(random_.range(0.0f, 1.0f) *
-                                                                         static_cast<float>(s.colors.size())))];
+      p.color = s.colors.empty()
+                    ? Color{}
+                    : s.colors[std::min(s.colors.size() - 1, static_cast<size_t>(random_.range(0.0f, 1.0f) *
+                                                                                 static_cast<float>(s.colors.size())))];
       pc.particles.push_back(p);
     }
     // A burst emitter stops emitting after its burst; a rate emitter after its
@@ -644,23 +629,29 @@ void Runtime::stepParticles(float dt) {
   }
 }
 
-void Runtime::endOfFrame() {
+void Runtime::flushRemovals() {
+  // Removals and destruction may ask for more (an onDestroy that destroys):
+  // go round until nothing is left.
   while (!pendingRemove_.empty() || !pendingDestroy_.empty()) {
     auto removes = std::move(pendingRemove_);
     pendingRemove_.clear();
     for (Behaviour* b : removes) {
-      SceneObject* o = get(b->object_);
-      if (!o) continue;
-      if (!o->destroyPending) guarded(b->className(), "onDestroy", [&] { b->onDestroy(); });
+      if (!get(b->object_)) continue;
+      // Every removed component hears onDestroy once, even when its object
+      // goes in the same frame (destroyNow skips components already removed).
+      guarded(b->className(), "onDestroy", [&] { b->onDestroy(); });
       dropRunsOf(*b);
       std::erase(unstarted_, b);
-      o = get(b->object_);
-      if (o) std::erase_if(o->scripts, [&](const auto& p) { return p.get() == b; });
+      if (SceneObject* o = get(b->object_)) std::erase_if(o->scripts, [&](const auto& p) { return p.get() == b; });
     }
     auto destroys = std::move(pendingDestroy_);
     pendingDestroy_.clear();
     for (ObjectId id : destroys) destroyNow(id);
   }
+}
+
+void Runtime::endOfFrame() {
+  flushRemovals();
   tweens_.dropDead(*this);
   if (pendingScene_ >= 0) {
     int index = pendingScene_;

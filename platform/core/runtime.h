@@ -64,7 +64,7 @@ struct Camera {
   float halfHeight = 3.0f;
   Vec2 position;
   Color background;
-  float viewportWidth = 1280.0f;   // pixels of the design area on screen
+  float viewportWidth = 1280.0f;  // pixels of the design area on screen
   float viewportHeight = 720.0f;
 
   float pixelsPerUnit() const { return viewportHeight / (2.0f * halfHeight); }
@@ -94,10 +94,10 @@ struct OverlayItem {
   Kind kind = Kind::Box;
   Rect area;
   Color color;
-  float corner = 0.0f;     // Box: corner radius, world units
-  std::string image;       // Image: sprite file
-  std::string text;        // Text: what it says (centred in area)
-  float textSize = 0.4f;   // Text: world units
+  float corner = 0.0f;    // Box: corner radius, world units
+  std::string image;      // Image: sprite file
+  std::string text;       // Text: what it says (centred in area)
+  float textSize = 0.4f;  // Text: world units
 };
 
 // Sees every pointer event before the scene; returns true to take it (a
@@ -241,7 +241,7 @@ class Runtime {
     std::string name;
     Sequence::Handle handle;
     bool stopped = false;
-    bool running = false;   // inside resume() right now
+    bool running = false;  // inside resume() right now
   };
   struct Scheduled {
     double due = 0.0;
@@ -252,7 +252,7 @@ class Runtime {
     // Either a sequence run to resume or a method to call.
     SequenceRun* run = nullptr;
     std::string method;
-    double period = -1.0;   // > 0: repeating
+    double period = -1.0;  // > 0: repeating
     bool dead = false;
   };
 
@@ -263,6 +263,7 @@ class Runtime {
   void runScheduler();
   void stepPhysics(float dt);
   void stepParticles(float dt);
+  void flushRemovals();
   void endOfFrame();
   void destroyNow(ObjectId id);
   void resumeRun(SequenceRun* run);
@@ -294,9 +295,9 @@ class Runtime {
   std::vector<ObjectId> pendingDestroy_;
   std::vector<Behaviour*> pendingRemove_;
   std::vector<Behaviour*> unstarted_;
-  mutable std::vector<ObjectId> order_;   // live objects in scene order (rebuilt lazily)
+  mutable std::vector<ObjectId> order_;  // live objects in scene order (rebuilt lazily)
   mutable bool orderDirty_ = true;
-  std::vector<ObjectId> frameOrder_;      // copy of order_ that scripts may not invalidate
+  std::vector<ObjectId> frameOrder_;  // copy of order_ that scripts may not invalidate
 
   std::vector<std::unique_ptr<SequenceRun>> runs_;
   std::vector<Scheduled> scheduled_;

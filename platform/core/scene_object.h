@@ -42,9 +42,9 @@ struct SceneObject {
 
   std::vector<std::unique_ptr<Behaviour>> scripts;
 
-  uint64_t sceneOrder = 0;        // creation order: draw ties and dumps keep it
-  bool keepAlive = false;         // survives scene loads
-  bool destroyPending = false;    // destroyed at the end of this frame; gets no more calls
+  uint64_t sceneOrder = 0;      // creation order: draw ties and dumps keep it
+  bool keepAlive = false;       // survives scene loads
+  bool destroyPending = false;  // destroyed at the end of this frame; gets no more calls
 };
 
 }  // namespace bw

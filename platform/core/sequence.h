@@ -21,8 +21,8 @@ namespace bw {
 class Sequence {
  public:
   struct promise_type {
-    float waitSeconds = 0.0f;      // set by the wait the body is suspended on
-    std::exception_ptr error;      // an error the body raised, rethrown by the runtime
+    float waitSeconds = 0.0f;  // set by the wait the body is suspended on
+    std::exception_ptr error;  // an error the body raised, rethrown by the runtime
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -11,11 +11,21 @@ void Trace::appendString(std::string& out, std::string_view s) {
   out.push_back('"');
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
@@ -62,7 +72,7 @@ void Trace::finish(std::string& line) {
   }
 }
 
-void Trace::event(std::string_view ev, const std::vector<TraceField>& fields) {
+void Trace::event(std::string_view ev, std::span<const TraceField> fields) {
   std::string line = begin(ev);
   for (const auto& [key, value] : fields) {
     line.push_back(',');
@@ -88,10 +98,6 @@ void Trace::event(std::string_view ev, const std::vector<TraceField>& fields) {
   finish(line);
 }
 
-void Trace::event(std::string_view ev, std::initializer_list<TraceField> fields) {
-  event(ev, std::vector<TraceField>(fields));
-}
-
 void Trace::eventRaw(std::string_view ev, std::string_view jsonMembers) {
   std::string line = begin(ev);
   if (!jsonMembers.empty()) {
@@ -101,16 +107,10 @@ void Trace::eventRaw(std::string_view ev, std::string_view jsonMembers) {
   finish(line);
 }
 
-void Trace::scene(int index, std::string_view name) {
-  event("scene", {{"index", int64_t{index}}, {"name", name}});
-}
+void Trace::scene(int index, std::string_view name) { event("scene", {{"index", int64_t{index}}, {"name", name}}); }
 void Trace::sound(std::string_view obj, std::string_view op) { event("sound", {{"obj", obj}, {"op", op}}); }
-void Trace::particles(std::string_view obj, std::string_view op) {
-  event("particles", {{"obj", obj}, {"op", op}});
-}
-void Trace::call(std::string_view obj, std::string_view method) {
-  event("call", {{"obj", obj}, {"method", method}});
-}
+void Trace::particles(std::string_view obj, std::string_view op) { event("particles", {{"obj", obj}, {"op", op}}); }
+void Trace::call(std::string_view obj, std::string_view method) { event("call", {{"obj", obj}, {"method", method}}); }
 void Trace::sequence(std::string_view obj, std::string_view name, std::string_view op) {
   event("sequence", {{"obj", obj}, {"name", name}, {"op", op}});
 }

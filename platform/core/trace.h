@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,8 +39,10 @@ class Trace {
   void log(LogLevel level, std::string_view text);
   void url(std::string_view url);
   /// Any other event: {"t":..,"f":..,"ev":event, fields...}.
-  void event(std::string_view ev, std::initializer_list<TraceField> fields);
-  void event(std::string_view ev, const std::vector<TraceField>& fields);
+  void event(std::string_view ev, std::initializer_list<TraceField> fields) {
+    event(ev, std::span<const TraceField>(fields.begin(), fields.size()));
+  }
+  void event(std::string_view ev, std::span<const TraceField> fields);
   /// An event whose remaining members are given as ready JSON text
   /// (without braces), for large payloads such as dumps.
   void eventRaw(std::string_view ev, std::string_view jsonMembers);

@@ -24,7 +24,7 @@ struct ObjectDesc {
   std::string name;
   std::string tag;
   bool active = true;
-  Vec3 position;                       // local to the parent
+  Vec3 position;  // local to the parent
   Vec3 scale{1.0f, 1.0f, 1.0f};
   float rotation = 0.0f;
   std::optional<SpriteComponent> sprite;
@@ -39,14 +39,14 @@ struct ObjectDesc {
 };
 
 struct CameraDesc {
-  float halfHeight = 3.0f;             // world units from the centre to the top edge
+  float halfHeight = 3.0f;  // world units from the centre to the top edge
   Vec2 position;
   Color background{0.53f, 0.81f, 0.98f, 1.0f};
 };
 
 struct SceneDesc {
-  std::string name;                    // e.g. "MainMenu"
-  std::string file;                    // e.g. "main_menu.json"
+  std::string name;  // e.g. "MainMenu"
+  std::string file;  // e.g. "main_menu.json"
   CameraDesc camera;
   std::vector<ObjectDesc> objects;
   std::vector<Path> paths;

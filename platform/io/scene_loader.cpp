@@ -159,9 +159,9 @@ SoundComponent readSound(const LoadContext& ctx, const Where& at, const json& j)
 ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const json& j) {
   if (!j.is_object()) at.fail("particles must be an object");
   allowOnly(at, j,
-            {"sprite", "burst", "rate", "duration", "lifetime", "lifetimeJitter", "speed", "speedJitter",
-             "direction", "spread", "gravity", "sizeStart", "sizeEnd", "spin", "colors", "colorEnd", "fadeToEnd",
-             "area", "loop", "playOnStart", "order", "preset", "flutter", "twinkle"},
+            {"sprite",    "burst",  "rate",    "duration",    "lifetime", "lifetimeJitter", "speed",   "speedJitter",
+             "direction", "spread", "gravity", "sizeStart",   "sizeEnd",  "spin",           "colors",  "colorEnd",
+             "fadeToEnd", "area",   "loop",    "playOnStart", "order",    "preset",         "flutter", "twinkle"},
             "particle setting");
   ParticleSettings p;
   // A preset fills every setting first; the keys below override single ones.
@@ -265,7 +265,7 @@ ScriptDesc readScript(const LoadContext& ctx, const Where& at, const json& j) {
 
 // [SECTION] Objects
 
-ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const json& j, std::set<std::string>& names) {
+ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const json& j) {
   Where at{file, {}};
   if (!j.is_object()) at.fail("every object must be a JSON object");
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
@@ -273,7 +273,6 @@ ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const jso
   ObjectDesc d;
   d.name = j["name"].get<std::string>();
   at.object = d.name;
-  names.insert(d.name);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
@@ -307,7 +306,7 @@ ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const jso
       for (const json& s : v) d.scripts.push_back(readScript(ctx, at, s));
     } else if (key == "children") {
       if (!v.is_array()) at.fail("children must be a list");
-      for (const json& c : v) d.children.push_back(readObject(ctx, file, c, names));
+      for (const json& c : v) d.children.push_back(readObject(ctx, file, c));
     } else {
       at.fail("unknown component \"" + key + "\"");
     }
@@ -376,10 +375,9 @@ SceneDesc loadSceneFile(const LoadContext& ctx, const std::filesystem::path& fil
     if (scene.camera.halfHeight <= 0.0f) at.fail("camera halfHeight must be above 0");
   });
   ifHas(j, "paths", [&](const json& v) { scene.paths = readPaths(at, v); });
-  std::set<std::string> names;
   ifHas(j, "objects", [&](const json& v) {
     if (!v.is_array()) at.fail("objects must be a list");
-    for (const json& o : v) scene.objects.push_back(readObject(ctx, label, o, names));
+    for (const json& o : v) scene.objects.push_back(readObject(ctx, label, o));
   });
   return scene;
 }

@@ -9,9 +9,9 @@
 namespace bw {
 namespace {
 
-constexpr float kBackOvershoot = 1.70158f;       // classic "10 % overshoot" back constant
-constexpr float kElasticPeriod = 0.3f;           // fraction of the pass per oscillation
-constexpr float kElasticInOutPeriod = 0.45f;     // longer period for the two-sided curve
+constexpr float kBackOvershoot = 1.70158f;    // classic "10 % overshoot" back constant
+constexpr float kElasticPeriod = 0.3f;        // fraction of the pass per oscillation
+constexpr float kElasticInOutPeriod = 0.45f;  // longer period for the two-sided curve
 constexpr float kPi = 3.14159265358979323846f;
 
 float outBounce(float t) {
@@ -69,21 +69,25 @@ float punch(float t) {
 }
 
 constexpr std::array<std::string_view, kEaseCount> kNames = {
-    "easeInQuad",   "easeOutQuad",    "easeInOutQuad",  "easeInCubic",     "easeOutCubic",    "easeInOutCubic",
-    "easeInQuart",  "easeOutQuart",   "easeInOutQuart", "easeInQuint",     "easeOutQuint",    "easeInOutQuint",
-    "easeInSine",   "easeOutSine",    "easeInOutSine",  "easeInExpo",      "easeOutExpo",     "easeInOutExpo",
-    "easeInCirc",   "easeOutCirc",    "easeInOutCirc",  "linear",          "spring",          "easeInBounce",
-    "easeOutBounce", "easeInOutBounce", "easeInBack",   "easeOutBack",     "easeInOutBack",   "easeInElastic",
+    "easeInQuad",     "easeOutQuad",      "easeInOutQuad",  "easeInCubic", "easeOutCubic",  "easeInOutCubic",
+    "easeInQuart",    "easeOutQuart",     "easeInOutQuart", "easeInQuint", "easeOutQuint",  "easeInOutQuint",
+    "easeInSine",     "easeOutSine",      "easeInOutSine",  "easeInExpo",  "easeOutExpo",   "easeInOutExpo",
+    "easeInCirc",     "easeOutCirc",      "easeInOutCirc",  "linear",      "spring",        "easeInBounce",
+    "easeOutBounce",  "easeInOutBounce",  "easeInBack",     "easeOutBack", "easeInOutBack", "easeInElastic",
     "easeOutElastic", "easeInOutElastic", "punch"};
 
 }  // namespace
 
 float easeEvaluate(Ease e, float t) {
   switch (e) {
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2.0f);
-    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return -t * (t - 2.0f);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       float u = t - 1.0f;
       return u * u * u + 1.0f;
@@ -93,7 +97,8 @@ float easeEvaluate(Ease e, float t) {
       float u = 2.0f * t - 2.0f;
       return 0.5f * u * u * u + 1.0f;
     }
-    case Ease::InQuart: return t * t * t * t;
+    case Ease::InQuart:
+      return t * t * t * t;
     case Ease::OutQuart: {
       float u = t - 1.0f;
       return 1.0f - u * u * u * u;
@@ -103,7 +108,8 @@ float easeEvaluate(Ease e, float t) {
       float u = t - 1.0f;
       return 1.0f - 8.0f * u * u * u * u;
     }
-    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::InQuint:
+      return t * t * t * t * t;
     case Ease::OutQuint: {
       float u = t - 1.0f;
       return u * u * u * u * u + 1.0f;
@@ -113,18 +119,24 @@ float easeEvaluate(Ease e, float t) {
       float u = 2.0f * t - 2.0f;
       return 0.5f * u * u * u * u * u + 1.0f;
     }
-    case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-    case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
-    case Ease::InExpo: return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OutExpo: return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::InSine:
+      return 1.0f - std::cos(t * kPi / 2.0f);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2.0f);
+    case Ease::InOutSine:
+      return -0.5f * (std::cos(kPi * t) - 1.0f);
+    case Ease::InExpo:
+      return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
+    case Ease::OutExpo:
+      return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
     case Ease::InOutExpo: {
       if (t <= 0.0f) return 0.0f;
       if (t >= 1.0f) return 1.0f;
       if (t < 0.5f) return 0.5f * std::pow(2.0f, 20.0f * t - 10.0f);
       return 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
     }
-    case Ease::InCirc: return 1.0f - std::sqrt(std::fmax(0.0f, 1.0f - t * t));
+    case Ease::InCirc:
+      return 1.0f - std::sqrt(std::fmax(0.0f, 1.0f - t * t));
     case Ease::OutCirc: {
       float u = t - 1.0f;
       return std::sqrt(std::fmax(0.0f, 1.0f - u * u));
@@ -134,13 +146,18 @@ float easeEvaluate(Ease e, float t) {
       float u = 2.0f * t - 2.0f;
       return 0.5f * (std::sqrt(std::fmax(0.0f, 1.0f - u * u)) + 1.0f);
     }
-    case Ease::Linear: return t;
-    case Ease::Spring: return spring(t);
-    case Ease::InBounce: return 1.0f - outBounce(1.0f - t);
-    case Ease::OutBounce: return outBounce(t);
+    case Ease::Linear:
+      return t;
+    case Ease::Spring:
+      return spring(t);
+    case Ease::InBounce:
+      return 1.0f - outBounce(1.0f - t);
+    case Ease::OutBounce:
+      return outBounce(t);
     case Ease::InOutBounce:
       return t < 0.5f ? 0.5f * (1.0f - outBounce(1.0f - 2.0f * t)) : 0.5f * outBounce(2.0f * t - 1.0f) + 0.5f;
-    case Ease::InBack: return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
+    case Ease::InBack:
+      return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
     case Ease::OutBack: {
       float u = t - 1.0f;
       return u * u * ((kBackOvershoot + 1.0f) * u + kBackOvershoot) + 1.0f;
@@ -152,10 +169,14 @@ float easeEvaluate(Ease e, float t) {
       u -= 2.0f;
       return 0.5f * (u * u * ((s + 1.0f) * u + s) + 2.0f);
     }
-    case Ease::InElastic: return inElastic(t);
-    case Ease::OutElastic: return outElastic(t);
-    case Ease::InOutElastic: return inOutElastic(t);
-    case Ease::Punch: return punch(t);
+    case Ease::InElastic:
+      return inElastic(t);
+    case Ease::OutElastic:
+      return outElastic(t);
+    case Ease::InOutElastic:
+      return inOutElastic(t);
+    case Ease::Punch:
+      return punch(t);
   }
   return t;
 }

@@ -23,20 +23,20 @@ enum class TweenKind : uint8_t { Move, MovePath, Scale, Rotate, ShakeScale };
 enum : uint8_t { kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAxisXY = 3, kAxisAll = 7 };
 
 struct TweenOptions {
-  float time = 1.0f;                // seconds per pass
-  float speed = 0.0f;               // units (or degrees) per second; > 0 overrides time
-  float delay = 0.0f;               // seconds before the first pass
+  float time = 1.0f;   // seconds per pass
+  float speed = 0.0f;  // units (or degrees) per second; > 0 overrides time
+  float delay = 0.0f;  // seconds before the first pass
   Ease ease = Ease::Linear;
   LoopKind loop = LoopKind::None;
-  bool local = false;               // values relative to the parent
-  const char* onComplete = nullptr; // method of the calling script's object, called when a one-pass tween ends
+  bool local = false;                // values relative to the parent
+  const char* onComplete = nullptr;  // method of the calling script's object, called when a one-pass tween ends
 };
 
 struct TweenRequest {
   TweenKind kind = TweenKind::Move;
-  uint8_t axes = kAxisAll;          // which of x, y, z the target names
-  Vec3 to;                          // target values (rotate: to.z in degrees; shake: amplitude)
-  std::string path;                 // MovePath: name of a path of the scene
+  uint8_t axes = kAxisAll;  // which of x, y, z the target names
+  Vec3 to;                  // target values (rotate: to.z in degrees; shake: amplitude)
+  std::string path;         // MovePath: name of a path of the scene
   TweenOptions options;
 };
 

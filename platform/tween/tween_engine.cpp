@@ -16,8 +16,8 @@
 namespace bw {
 namespace {
 
-constexpr size_t kReserve = 2048;      // running tweens before the vector ever grows
-constexpr float kShakeFrequency = 6.0f; // wiggles per pass of a shake
+constexpr size_t kReserve = 2048;        // running tweens before the vector ever grows
+constexpr float kShakeFrequency = 6.0f;  // wiggles per pass of a shake
 
 float component(const Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 void setComponent(Vec3& v, int axis, float value) {
@@ -70,11 +70,19 @@ void TweenEngine::begin(Runtime& rt, Tween& tw) {
     return;
   }
   switch (tw.kind) {
-    case TweenKind::Move: tw.from = tw.local ? o->localPosition : rt.worldPosition(tw.target); break;
-    case TweenKind::MovePath: tw.from = tw.path.front(); break;
+    case TweenKind::Move:
+      tw.from = tw.local ? o->localPosition : rt.worldPosition(tw.target);
+      break;
+    case TweenKind::MovePath:
+      tw.from = tw.path.front();
+      break;
     case TweenKind::Scale:
-    case TweenKind::ShakeScale: tw.from = o->localScale; break;
-    case TweenKind::Rotate: tw.from = {0.0f, 0.0f, tw.local ? o->localRotation : rt.worldRotation(tw.target)}; break;
+    case TweenKind::ShakeScale:
+      tw.from = o->localScale;
+      break;
+    case TweenKind::Rotate:
+      tw.from = {0.0f, 0.0f, tw.local ? o->localRotation : rt.worldRotation(tw.target)};
+      break;
   }
   // Unnamed axes aim at where they already are.
   tw.to = tw.from;
@@ -138,7 +146,9 @@ void TweenEngine::apply(Runtime& rt, const Tween& tw, float p) {
       }
       break;
     }
-    case TweenKind::Scale: o->localScale = mix(o->localScale); break;
+    case TweenKind::Scale:
+      o->localScale = mix(o->localScale);
+      break;
     case TweenKind::Rotate: {
       float angle = tw.from.z + (tw.to.z - tw.from.z) * e;
       if (tw.local) {
@@ -255,7 +265,8 @@ Vec3 TweenEngine::pathPoint(const std::vector<Vec3>& pts, float p) {
   float t2 = t * t;
   float t3 = t2 * t;
   auto cr = [&](float a, float b, float c, float d) {
-    return 0.5f * ((2.0f * b) + (-a + c) * t + (2.0f * a - 5.0f * b + 4.0f * c - d) * t2 + (-a + 3.0f * b - 3.0f * c + d) * t3);
+    return 0.5f * ((2.0f * b) + (-a + c) * t + (2.0f * a - 5.0f * b + 4.0f * c - d) * t2 +
+                   (-a + 3.0f * b - 3.0f * c + d) * t3);
   };
   return {cr(p0.x, p1.x, p2.x, p3.x), cr(p0.y, p1.y, p2.y, p3.y), cr(p0.z, p1.z, p2.z, p3.z)};
 }

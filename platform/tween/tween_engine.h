@@ -55,20 +55,20 @@ class TweenEngine {
     bool local = false;
     bool paused = false;
     bool dead = false;
-    bool begun = false;           // start values captured (after the delay)
+    bool begun = false;  // start values captured (after the delay)
     Ease ease = Ease::Linear;
     LoopKind loop = LoopKind::None;
     Vec3 from;
     Vec3 to;
-    Vec3 requested;               // target as asked, before the rotate adjustment
+    Vec3 requested;  // target as asked, before the rotate adjustment
     float time = 1.0f;
     float speed = 0.0f;
     float duration = 1.0f;
     float delay = 0.0f;
-    double elapsed = 0.0;         // within the current pass (double: 3 s of 1/60 steps must sum to 3)
-    int64_t pass = 0;             // completed passes (pingPong: odd = backwards)
+    double elapsed = 0.0;  // within the current pass (double: 3 s of 1/60 steps must sum to 3)
+    int64_t pass = 0;      // completed passes (pingPong: odd = backwards)
     int64_t createdFrame = 0;
-    std::vector<Vec3> path;       // copied at start: the scene's table may go first
+    std::vector<Vec3> path;  // copied at start: the scene's table may go first
     std::string onComplete;
   };
 

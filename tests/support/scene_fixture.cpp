@@ -1,11 +1,12 @@
 #include "tests/support/scene_fixture.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "shell/game_scripts.h"
 

@@ -22,22 +22,32 @@ using bw::ObjectDesc;
 
 const char* needName(Needs n) {
   switch (n) {
-    case Needs::Object: return "object";
-    case Needs::Sprite: return "sprite";
-    case Needs::Button: return "sprite button";
-    case Needs::Sound: return "sound source";
-    case Needs::Particles: return "particle effect";
+    case Needs::Object:
+      return "object";
+    case Needs::Sprite:
+      return "sprite";
+    case Needs::Button:
+      return "sprite button";
+    case Needs::Sound:
+      return "sound source";
+    case Needs::Particles:
+      return "particle effect";
   }
   return "object";
 }
 
 bool carries(const ObjectDesc& o, Needs n) {
   switch (n) {
-    case Needs::Object: return true;
-    case Needs::Sprite: return o.sprite.has_value();
-    case Needs::Button: return o.button.has_value() && o.sprite.has_value();
-    case Needs::Sound: return o.sound.has_value();
-    case Needs::Particles: return o.particles.has_value();
+    case Needs::Object:
+      return true;
+    case Needs::Sprite:
+      return o.sprite.has_value();
+    case Needs::Button:
+      return o.button.has_value() && o.sprite.has_value();
+    case Needs::Sound:
+      return o.sound.has_value();
+    case Needs::Particles:
+      return o.particles.has_value();
   }
   return false;
 }

@@ -36,7 +36,7 @@ std::vector<std::string> infoWithoutLoads(const test::SimRun& run) {
 TEST(AdController, StartsBothNetworksInOrderThenLoadsOneAdOfEachKind) {
   struct Case {
     const char* name;
-    std::vector<std::string> scene;   // empty: the ads fixture
+    std::vector<std::string> scene;  // empty: the ads fixture
     const char* gameId;
     const char* testMode;
     const char* device;
@@ -45,12 +45,18 @@ TEST(AdController, StartsBothNetworksInOrderThenLoadsOneAdOfEachKind) {
       {"authored settings", {}, "1234567", "true", kDefaultDevice, "test-interstitial"},
       {"defaults",
        {R"({"name":"Bare","objects":[{"name":"GoogleAdMobController","scripts":["GoogleAdMobController"]}]})"},
-       "1234567", "true", kDefaultDevice, ""},
+       "1234567",
+       "true",
+       kDefaultDevice,
+       ""},
       {"other settings",
        {R"({"name":"Other","objects":[{"name":"GoogleAdMobController","scripts":[{"class":"GoogleAdMobController",
            "fields":{"IsKivraTestAds":false,"KivraGameId":"42","InterstitiaId":"inter-7",
                      "TestingDeviceId":"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"}}]}]})"},
-       "42", "false", "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee", "inter-7"},
+       "42",
+       "false",
+       "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee",
+       "inter-7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,11 +69,16 @@ TEST(AdController, StartsBothNetworksInOrderThenLoadsOneAdOfEachKind) {
     }
     run->frames(1);
     std::vector<std::string> expected = {
-        "primary - setPauseOption",          "kivra - addListener",
-        "kivra - initialize",                "primary - setRequestConfiguration",
-        "primary banner create",             "primary banner load",
-        "primary interstitial create",       "primary interstitial load",
-        "primary rewarded create",           "primary rewarded load",
+        "primary - setPauseOption",
+        "kivra - addListener",
+        "kivra - initialize",
+        "primary - setRequestConfiguration",
+        "primary banner create",
+        "primary banner load",
+        "primary interstitial create",
+        "primary interstitial load",
+        "primary rewarded create",
+        "primary rewarded load",
         "primary rewardedInterstitial load",
     };
     EXPECT_EQ(adOps(run->trace(), "call"), expected);
@@ -130,27 +141,37 @@ TEST(AdController, EveryShowEventWritesItsExactLine) {
     std::string input;
     std::vector<std::string> lines;
   } cases[] = {
-      {"interstitial", "fill", "at 1 call GoogleAdMobController.ShowInterstitialAd\n",
+      {"interstitial",
+       "fill",
+       "at 1 call GoogleAdMobController.ShowInterstitialAd\n",
        {"HandleAdOpened event received", "HandleAdClosed event received"}},
-      {"interstitial tapped", "fill",
+      {"interstitial tapped",
+       "fill",
        "at 1 call GoogleAdMobController.ShowInterstitialAd\nat 1.5 tap " + tapPicture + "\nat 1.7 tap " + tapPicture +
            "\n",
-       {"HandleAdOpened event received", "HandleAdLeavingApplication event received",
-        "HandleAdClosed event received"}},
-      {"rewarded", "fill", "at 1 call GoogleAdMobController.ShowRewardedAd \"x\"\n",
+       {"HandleAdOpened event received", "HandleAdLeavingApplication event received", "HandleAdClosed event received"}},
+      {"rewarded",
+       "fill",
+       "at 1 call GoogleAdMobController.ShowRewardedAd \"x\"\n",
        {"HandleRewardedAdOpening event received", "HandleRewardedAdRewarded event received for 10 coins",
         "HandleRewardedAdClosed event received"}},
-      {"rewarded asked twice", "fill",
+      {"rewarded asked twice",
+       "fill",
        "at 1 call GoogleAdMobController.ShowRewardedAd \"x\"\nat 1.5 call GoogleAdMobController.ShowRewardedAd \"x\"\n",
        {"HandleRewardedAdOpening event received",
         "HandleRewardedAdFailedToShow event received with message: The ad has already been shown.",
         "HandleRewardedAdRewarded event received for 10 coins", "HandleRewardedAdClosed event received"}},
-      {"rewarded not loaded", "rewarded=none", "at 1 call GoogleAdMobController.ShowRewardedAd \"x\"\n",
+      {"rewarded not loaded",
+       "rewarded=none",
+       "at 1 call GoogleAdMobController.ShowRewardedAd \"x\"\n",
        {"HandleRewardedAdFailedToShow event received with message: The ad is not ready."}},
-      {"rewarded interstitial", "fill", "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"x\"\n",
+      {"rewarded interstitial",
+       "fill",
+       "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"x\"\n",
        {"Rewarded interstitial ad has presented.", "Rewarded interstitial ad has received a paid event.",
         "Rewarded interstitial ad has dismissed presentation."}},
-      {"rewarded interstitial asked again while on screen", "fill",
+      {"rewarded interstitial asked again while on screen",
+       "fill",
        "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"x\"\n"
        "at 1.2 call GoogleAdMobController.ShowRewardedInterstitialAd \"x\"\n",
        {"Rewarded interstitial ad has presented.", "Rewarded interstitial ad has received a paid event.",
@@ -174,9 +195,9 @@ TEST(AdController, RewardHandlingGivesCoinsOnlyForTheExactLabel) {
   struct Case {
     Event event;
     std::optional<std::string> label;
-    int coins;                               // " give 100 coins to player" lines
+    int coins;  // " give 100 coins to player" lines
     std::optional<std::string> labelAfter;
-    std::vector<std::string> info;           // after the give line, if any
+    std::vector<std::string> info;  // after the give line, if any
     std::vector<std::string> warnings;
   } cases[] = {
       {Event::Earned, "100 coins", 1, "", {"HandleRewardedAdRewarded event received for 5 gems"}, {}},
@@ -204,11 +225,21 @@ TEST(AdController, RewardHandlingGivesCoinsOnlyForTheExactLabel) {
       controller.reward = c.label;
       ads::AdSender sender;
       switch (c.event) {
-        case Event::Earned: controller.HandleUserEarnedReward(sender, {"gems", 5.0}); break;
-        case Event::Paid: controller.HandlePaidEvent(sender, {}); break;
-        case Event::KivraFinished: controller.OnKivraAdsDidFinish("video", ads::ShowResult::Finished); break;
-        case Event::KivraSkipped: controller.OnKivraAdsDidFinish("video", ads::ShowResult::Skipped); break;
-        case Event::KivraFailed: controller.OnKivraAdsDidFinish("video", ads::ShowResult::Failed); break;
+        case Event::Earned:
+          controller.HandleUserEarnedReward(sender, {"gems", 5.0});
+          break;
+        case Event::Paid:
+          controller.HandlePaidEvent(sender, {});
+          break;
+        case Event::KivraFinished:
+          controller.OnKivraAdsDidFinish("video", ads::ShowResult::Finished);
+          break;
+        case Event::KivraSkipped:
+          controller.OnKivraAdsDidFinish("video", ads::ShowResult::Skipped);
+          break;
+        case Event::KivraFailed:
+          controller.OnKivraAdsDidFinish("video", ads::ShowResult::Failed);
+          break;
       }
       EXPECT_EQ(controller.reward, c.labelAfter);
     }
@@ -234,38 +265,64 @@ TEST(AdController, RewardedShowsHandTheirLabelToTheRewardEvent) {
     std::string input;
     int coins;
     std::optional<std::string> labelAfter;
-    std::vector<std::string> lines;   // lines other than the coins, in order
+    std::vector<std::string> lines;  // lines other than the coins, in order
   } cases[] = {
-      {"fill", "at 1 call GoogleAdMobController.ShowRewardedAd \"100 coins\"\n", 1, "",
+      {"fill",
+       "at 1 call GoogleAdMobController.ShowRewardedAd \"100 coins\"\n",
+       1,
+       "",
        {"HandleRewardedAdOpening event received", "HandleRewardedAdRewarded event received for 10 coins",
         "HandleRewardedAdClosed event received"}},
-      {"fill", "at 1 call GoogleAdMobController.ShowRewardedAd \"10 coins\"\n", 0, "",
+      {"fill",
+       "at 1 call GoogleAdMobController.ShowRewardedAd \"10 coins\"\n",
+       0,
+       "",
        {"HandleRewardedAdOpening event received", "HandleRewardedAdRewarded event received for 10 coins",
         "HandleRewardedAdClosed event received"}},
-      {"fill", "at 1 call GoogleAdMobController.ShowRewardedAd \"\"\n", 0, "",
+      {"fill",
+       "at 1 call GoogleAdMobController.ShowRewardedAd \"\"\n",
+       0,
+       "",
        {"HandleRewardedAdOpening event received", "HandleRewardedAdRewarded event received for 10 coins",
         "HandleRewardedAdClosed event received"}},
-      {"fill", "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"100 coins\"\n", 1, "",
+      {"fill",
+       "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"100 coins\"\n",
+       1,
+       "",
        {"Rewarded interstitial ad has presented.", "Rewarded interstitial ad has received a paid event.",
         "Rewarded interstitial ad has dismissed presentation."}},
-      {"fill", "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"5 coins\"\n", 0, "",
+      {"fill",
+       "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"5 coins\"\n",
+       0,
+       "",
        {"Rewarded interstitial ad has presented.", "Rewarded interstitial ad has received a paid event.",
         "Rewarded interstitial ad has dismissed presentation."}},
       // No rewarded interstitial has loaded: nothing is shown and the label stays as it was.
-      {"rewardedInterstitial=fail", "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"100 coins\"\n", 0,
-       std::nullopt, {}},
+      {"rewardedInterstitial=fail",
+       "at 1 call GoogleAdMobController.ShowRewardedInterstitialAd \"100 coins\"\n",
+       0,
+       std::nullopt,
+       {}},
       {"fill", "at 1 call GoogleAdMobController.ShowKivraRewarded \"100 coins\"\n", 1, "", {}},
       {"fill", "at 1 call GoogleAdMobController.ShowKivraRewarded \"1 coin\"\n", 0, "", {}},
       // Closed early: skipped, so the label waits for the next reward event.
-      {"fill", "at 1 call GoogleAdMobController.ShowKivraRewarded \"100 coins\"\nat 1.5 close-ad\n", 0, "100 coins",
+      {"fill",
+       "at 1 call GoogleAdMobController.ShowKivraRewarded \"100 coins\"\nat 1.5 close-ad\n",
+       0,
+       "100 coins",
        {}},
-      {"kivra=notready", "at 1 call GoogleAdMobController.ShowKivraRewarded \"100 coins\"\n", 0, std::nullopt,
+      {"kivra=notready",
+       "at 1 call GoogleAdMobController.ShowKivraRewarded \"100 coins\"\n",
+       0,
+       std::nullopt,
        {"Kivra Rerwarded Ad is not Ready"}},
       // Kivra's interstitial finishing hands out a pending label too.
       {"rewarded=none",
        "at 1 call GoogleAdMobController.ShowRewardedAd \"100 coins\"\n"
        "at 2 call GoogleAdMobController.ShowKivraInterstitial\n",
-       1, "", {"HandleRewardedAdFailedToShow event received with message: The ad is not ready."}},
+       1,
+       "",
+       {"HandleRewardedAdFailedToShow event received with message: The ad is not ready."}},
       {"fill", "at 1 call GoogleAdMobController.ShowKivraInterstitial\n", 0, "", {}},
   };
   for (const Case& c : cases) {
@@ -314,9 +371,9 @@ TEST(AdController, FallThroughShowsTryEachNetworkInTurn) {
     const char* operation;
     bool primaryLoaded;
     bool kivraReady;
-    const char* shows;         // "primary", "kivra" or ""
+    const char* shows;  // "primary", "kivra" or ""
     bool newPrimaryLoad;
-    const char* line;          // info line, or ""
+    const char* line;  // info line, or ""
   } cases[] = {
       {"ShowAdmobORKivraInterstitial", true, true, "primary", false, "interstitial loaded"},
       {"ShowAdmobORKivraInterstitial", true, false, "primary", false, "interstitial loaded"},

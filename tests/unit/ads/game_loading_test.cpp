@@ -1,12 +1,13 @@
 // The loading scene: it asks the controller for the primary interstitial and
 // moves on to level 2 (index 3) six seconds after it started, whatever the
 // ad did, on every visit and even without a controller.
+#include "shell/game_loading.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ads/google_admob_controller.h"
-#include "shell/game_loading.h"
 #include "shell/scenes.h"
 #include "tests/unit/ads/ads_test_support.h"
 
@@ -20,10 +21,10 @@ using test::member;
 constexpr long kSixSeconds = 360;  // frames at the simulator's 60 per second
 
 struct Visit {
-  long start = -1;      // frame of the loading scene's start
-  long next = -1;       // frame of the delayed call of next
-  long level2 = -1;     // frame level 2 (index 3) started
-  double seconds = 0;   // from the loading scene's start to the call of next
+  long start = -1;     // frame of the loading scene's start
+  long next = -1;      // frame of the delayed call of next
+  long level2 = -1;    // frame level 2 (index 3) started
+  double seconds = 0;  // from the loading scene's start to the call of next
 };
 
 std::vector<Visit> visits(const Trace& trace) {

@@ -3,12 +3,13 @@
 // every pointer, closes on its button, times out in the simulator, pauses the
 // game only where the pause option applies), the banner strip, Kivra's
 // placements, native creatives, and the game program's ad settings.
+#include "platform/ads/test_networks.h"
+
 #include <gtest/gtest.h>
 
 #include "app/game_ads.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/ads/test_ad_overlay.h"
-#include "platform/ads/test_networks.h"
 #include "tests/unit/ads/ads_test_support.h"
 
 namespace bw {
@@ -54,13 +55,13 @@ TEST(TestNetworks, ModeTextSetsEachKindOrIsRefusedWithAReason) {
     const char* text;
     bool ok;
     M banner, interstitial, rewarded, rewardedInterstitial, native, kivra;
-    const char* error;   // part of the reason
+    const char* error;  // part of the reason
   } cases[] = {
       {"fill", true, M::Fill, M::Fill, M::Fill, M::Fill, M::Fill, M::Fill, ""},
       {"fail", true, M::Fail, M::Fail, M::Fail, M::Fail, M::Fail, M::Fail, ""},
       {"none", true, M::None, M::None, M::None, M::None, M::None, M::None, ""},
-      {"interstitial=fill,banner=fail,rewarded=none,kivra=notready", true, M::Fail, M::Fill, M::None, M::Fill,
-       M::Fill, M::NotReady, ""},
+      {"interstitial=fill,banner=fail,rewarded=none,kivra=notready", true, M::Fail, M::Fill, M::None, M::Fill, M::Fill,
+       M::NotReady, ""},
       {"fail, banner = fill", true, M::Fill, M::Fail, M::Fail, M::Fail, M::Fail, M::Fail, ""},
       {"rewardedInterstitial=none,native=fail", true, M::Fill, M::Fill, M::Fill, M::None, M::Fail, M::Fill, ""},
       {"", false, M::Fill, M::Fill, M::Fill, M::Fill, M::Fill, M::Fill, "empty"},
@@ -105,7 +106,7 @@ TEST(TestNetworks, EachKindAnswersItsLoadAfterTheDelayAsItsModeSays) {
   struct Case {
     AdKind kind;
     AdMode mode;
-    const char* answer;   // "loaded", "failed:No fill" or "" (never)
+    const char* answer;  // "loaded", "failed:No fill" or "" (never)
   } cases[] = {
       {AdKind::Banner, AdMode::Fill, "loaded"},
       {AdKind::Banner, AdMode::Fail, "failed:No fill"},
@@ -160,11 +161,11 @@ TEST(TestNetworks, EachKindAnswersItsLoadAfterTheDelayAsItsModeSays) {
         rewarded->loadAd(request);
         break;
       case AdKind::RewardedInterstitial:
-        RewardedInterstitialAd::load("ri", request,
-                                     [&](std::unique_ptr<RewardedInterstitialAd> ad, const std::optional<std::string>& e) {
-                                       answer = e ? "failed:" + *e : (ad ? "loaded" : "null");
-                                       received = std::move(ad);
-                                     });
+        RewardedInterstitialAd::load(
+            "ri", request, [&](std::unique_ptr<RewardedInterstitialAd> ad, const std::optional<std::string>& e) {
+              answer = e ? "failed:" + *e : (ad ? "loaded" : "null");
+              received = std::move(ad);
+            });
         break;
       case AdKind::Native:
         native = std::make_unique<AdLoader>("n");
@@ -220,12 +221,17 @@ TEST(TestNetworks, ADroppedAdStillHearsItsAnswerButADestroyedOneDoesNot) {
 TEST(TestNetworks, NothingReachesTheSceneWhileACardIsUpNotEvenTheClosingTap) {
   CardLayout card = cardLayout(3.0f);
   auto run = test::adsRun();
-  run->input("at 1 call GoogleAdMobController.ShowInterstitialAd\n"
-             "at 1.5 tap @underCard\n"             // under the card
-             "at 2.0 tap " + at(card.close.center()) + "\n"   // too early: no button yet
-             "at 3.5 tap " + at(card.close.center()) + "\n"   // closes it, and goes no further
-             "at 4.0 tap @underClose\n"            // now the scene hears taps again
-             "at 4.5 tap @underCard\n");
+  run->input(
+      "at 1 call GoogleAdMobController.ShowInterstitialAd\n"
+      "at 1.5 tap @underCard\n"  // under the card
+      "at 2.0 tap " +
+      at(card.close.center()) +
+      "\n"  // too early: no button yet
+      "at 3.5 tap " +
+      at(card.close.center()) +
+      "\n"                        // closes it, and goes no further
+      "at 4.0 tap @underClose\n"  // now the scene hears taps again
+      "at 4.5 tap @underCard\n");
   run->runUntil(5.0);
   auto closes = test::traceLines(run->trace(), "ad", {"\"op\":\"overlayClose\""});
   ASSERT_EQ(closes.size(), 1u);
@@ -255,7 +261,7 @@ TEST(TestNetworks, InTheSimulatorACardClosesAfterFiveSecondsOrAtCloseAd) {
     const char* kivraResult;
   } cases[] = {
       {"", 300, "finished"},
-      {"at 2 close-ad\n", 60, "skipped"},    // before it could be closed by a tap: not watched
+      {"at 2 close-ad\n", 60, "skipped"},  // before it could be closed by a tap: not watched
       {"at 4 close-ad\n", 180, "finished"},
   };
   for (const Case& c : cases) {
@@ -372,7 +378,7 @@ TEST(TestNetworks, KivraPlacementsGetReadyByThemselvesAsTheModeSays) {
   struct Case {
     AdMode mode;
     bool readyAfterDelay;
-    std::vector<std::string> events;   // ops, in order, with the show at 1 s closed at 4 s
+    std::vector<std::string> events;  // ops, in order, with the show at 1 s closed at 4 s
   } cases[] = {
       {AdMode::Fill, true, {"ready video", "started video", "finished video finished", "ready video"}},
       {AdMode::Fail, false, {"error -", "finished video failed"}},
@@ -437,7 +443,8 @@ TEST(TestNetworks, KivraListenersHearUntilTheyAreRemoved) {
   n.pumpFor(0.1);
   n.net.closeFullScreenAd();
   n.pumpFor(0.1);
-  EXPECT_EQ(kept.heard, (std::vector<std::string>{"ready video", "start KivraRewardedID", "finish KivraRewardedID skipped"}));
+  EXPECT_EQ(kept.heard,
+            (std::vector<std::string>{"ready video", "start KivraRewardedID", "finish KivraRewardedID skipped"}));
   EXPECT_EQ(removed.heard, std::vector<std::string>{"ready video"});
   Kivra::removeListener(&kept);
 }
@@ -507,9 +514,9 @@ TEST(TestNetworks, AnAdOutlivingItsNetworkGoesQuiet) {
 TEST(GameAds, TheSettingsChooseModesAndDelay) {
   struct Case {
     std::vector<std::pair<const char*, const char*>> settings;
-    double loadedBy;           // seconds by which the banner has answered
-    const char* answer;        // "loaded" or "failed"
-    const char* error;         // part of a logged error, or ""
+    double loadedBy;     // seconds by which the banner has answered
+    const char* answer;  // "loaded" or "failed"
+    const char* error;   // part of a logged error, or ""
   } cases[] = {
       {{{"ads", "fill"}, {"adsDelay", "0.5"}}, 0.55, "loaded", ""},
       {{{"ads", "banner=fail"}}, 0.55, "failed", ""},

@@ -12,7 +12,8 @@ class Probe : public Script<Probe> {
  public:
   static constexpr std::string_view kClassName = "Probe";
   static auto methods() {
-    static const Method<Probe> table[] = {method("ping", &Probe::ping), method("removeSelfAndAnswer", &Probe::removeSelfAndAnswer)};
+    static const Method<Probe> table[] = {method("ping", &Probe::ping),
+                                          method("removeSelfAndAnswer", &Probe::removeSelfAndAnswer)};
     return std::span(table);
   }
   void awake() override { ++awakes; }
@@ -128,7 +129,7 @@ TEST(Runtime, DestructionWaitsForTheEndOfTheFrameAndStopsCalls) {
   Probe* p = probe.getComponent<Probe>();
   int updatesBefore = p->updates;
   probe.destroy();
-  EXPECT_TRUE(probe.exists());                          // still there this frame
+  EXPECT_TRUE(probe.exists());                             // still there this frame
   EXPECT_FALSE(run.rt().sendMessage(probe.id(), "ping"));  // but takes no more calls
   EXPECT_EQ(p->pings, 0);
   run.frames(1);

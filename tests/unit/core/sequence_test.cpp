@@ -13,9 +13,8 @@ class Seq : public Script<Seq> {
   static constexpr std::string_view kClassName = "Seq";
   static auto methods() {
     static const Method<Seq> table[] = {
-        method("steps", &Seq::steps),           method("blink", &Seq::blink),
-        method("fragile", &Seq::fragile),       method("stopSelf", &Seq::stopSelf),
-        method("longTween", &Seq::longTween),
+        method("steps", &Seq::steps),       method("blink", &Seq::blink),         method("fragile", &Seq::fragile),
+        method("stopSelf", &Seq::stopSelf), method("longTween", &Seq::longTween),
     };
     return std::span(table);
   }

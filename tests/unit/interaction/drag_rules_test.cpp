@@ -46,16 +46,30 @@ struct RuleCase {
   std::vector<std::pair<const char*, float>> start;  // layer alphas before
   int frames;                                        // entering to action
   const char* action;
-  std::vector<std::pair<const char*, float>> end;    // layer and indicator alphas after
-  const char* sound;                                 // working sound, if any
+  std::vector<std::pair<const char*, float>> end;  // layer and indicator alphas after
+  const char* sound;                               // working sound, if any
   bool stopsTweens;
 };
 
 const RuleCase kRules[] = {
-    {"sandPaper2", "rect1", {1, 0, 0}, {}, 300, "scratches",
-     {{"scratches", 0.0f}, {"afterScratches", 1.0f}, {"ind1", 0.0f}}, "sandPaperSound", false},
-    {"sandPaper2", "rect1", {2, 0, 0}, {{"fillerLayer", 1.0f}, {"scratches", 0.0f}}, 300, "afterFiller",
-     {{"fillerLayer", 0.0f}, {"afterFiller", 1.0f}, {"scratches", 0.0f}}, "sandPaperSound", false},
+    {"sandPaper2",
+     "rect1",
+     {1, 0, 0},
+     {},
+     300,
+     "scratches",
+     {{"scratches", 0.0f}, {"afterScratches", 1.0f}, {"ind1", 0.0f}},
+     "sandPaperSound",
+     false},
+    {"sandPaper2",
+     "rect1",
+     {2, 0, 0},
+     {{"fillerLayer", 1.0f}, {"scratches", 0.0f}},
+     300,
+     "afterFiller",
+     {{"fillerLayer", 0.0f}, {"afterFiller", 1.0f}, {"scratches", 0.0f}},
+     "sandPaperSound",
+     false},
     {"brush2", "rect1", {}, {}, 300, "fillerLayer", {{"fillerLayer", 1.0f}, {"ind1", 0.0f}}, "brushSound", false},
     {"hammer3", "rectIndRed1", {0, 0, 0}, {}, 0, "hammer1", {{"indRed1", 0.0f}}, nullptr, true},
     {"hammer3", "rectIndRed2", {0, 1, 0}, {}, 0, "hammer2", {{"indRed2", 0.0f}}, nullptr, true},
@@ -101,10 +115,10 @@ TEST(Level1Rules, AGuardThatDoesNotHoldOrTheWrongSpotDoesNothing) {
     const char* area;
     Counters counters;
   } cases[] = {
-      {"sandPaper2", "rect1", {0, 0, 0}},       {"sandPaper2", "rect1", {3, 0, 0}},
-      {"hammer3", "rectIndRed2", {0, 0, 0}},    {"hammer3", "rectIndRed1", {0, 3, 0}},
-      {"tyreTool2", "rectTyre2", {0, 0, 1}},    {"hammer4", "rectTyre1", {0, 0, 2}},
-      {"newTyre1", "rectTyre1", {0, 0, 1}},     {"brush2", "rectTyre1", {}},
+      {"sandPaper2", "rect1", {0, 0, 0}},    {"sandPaper2", "rect1", {3, 0, 0}},
+      {"hammer3", "rectIndRed2", {0, 0, 0}}, {"hammer3", "rectIndRed1", {0, 3, 0}},
+      {"tyreTool2", "rectTyre2", {0, 0, 1}}, {"hammer4", "rectTyre1", {0, 0, 2}},
+      {"newTyre1", "rectTyre1", {0, 0, 1}},  {"brush2", "rectTyre1", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " over " + c.area);

@@ -18,12 +18,18 @@ class LevelStub : public Script<LevelStub> {
   static constexpr std::string_view kClassName = "Scene_01";
   static auto methods() {
     static const Method<LevelStub> table[] = {
-        method("scratches", &LevelStub::scratches),         method("afterFiller", &LevelStub::afterFiller),
-        method("fillerLayer", &LevelStub::fillerLayer),     method("hammer1", &LevelStub::hammer1),
-        method("hammer2", &LevelStub::hammer2),             method("hammer3", &LevelStub::hammer3),
-        method("openScrew1", &LevelStub::openScrew1),       method("openScrew2", &LevelStub::openScrew2),
-        method("openTyre1", &LevelStub::openTyre1),         method("openTyre2", &LevelStub::openTyre2),
-        method("placeNewTyre1", &LevelStub::placeNewTyre1), method("placeNewTyre2", &LevelStub::placeNewTyre2),
+        method("scratches", &LevelStub::scratches),
+        method("afterFiller", &LevelStub::afterFiller),
+        method("fillerLayer", &LevelStub::fillerLayer),
+        method("hammer1", &LevelStub::hammer1),
+        method("hammer2", &LevelStub::hammer2),
+        method("hammer3", &LevelStub::hammer3),
+        method("openScrew1", &LevelStub::openScrew1),
+        method("openScrew2", &LevelStub::openScrew2),
+        method("openTyre1", &LevelStub::openTyre1),
+        method("openTyre2", &LevelStub::openTyre2),
+        method("placeNewTyre1", &LevelStub::placeNewTyre1),
+        method("placeNewTyre2", &LevelStub::placeNewTyre2),
         method("paintPipe", &LevelStub::paintPipe),
     };
     return std::span(table);

@@ -1,12 +1,13 @@
 // The loader refuses bad scene files with a message that names the file,
 // the object and the problem, and the programs exit with code 3.
+#include "platform/io/scene_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "platform/core/script.h"
 #include "platform/io/clips.h"
-#include "platform/io/scene_loader.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {
@@ -49,7 +50,8 @@ TEST(SceneLoader, MalformedScenesNameFileObjectAndProblem) {
     std::string message;
   } cases[] = {
       {R"({"name": "X", "objects": [ {"name": "a",, } ]})", "scene scene0.json:1: bad JSON"},
-      {scene(R"({"name": "hammer1", "Spirte": {}})"), "scene scene0.json: object \"hammer1\": unknown component \"Spirte\""},
+      {scene(R"({"name": "hammer1", "Spirte": {}})"),
+       "scene scene0.json: object \"hammer1\": unknown component \"Spirte\""},
       {scene(R"({"name": "hammer1", "sprite": {"image": "hamer.svg"}})"),
        "scene scene0.json: object \"hammer1\": sprite \"hamer.svg\" not found"},
       {scene(R"({"name": "a", "pos": "left"})"), "scene scene0.json: object \"a\": pos must be [x, y] or [x, y, z]"},
@@ -62,7 +64,8 @@ TEST(SceneLoader, MalformedScenesNameFileObjectAndProblem) {
        "scene scene0.json: object \"a\": script Field3: field \"cuont\" unknown field \"cuont\""},
       {scene(R"({"name": "a", "sound": {"clip": "no_such_clip"}})"),
        "scene scene0.json: object \"a\": sound clip \"no_such_clip\" not found"},
-      {scene(R"({"name": "a", "button": {"message": "go"}})"), "scene scene0.json: object \"a\": button needs a sprite"},
+      {scene(R"({"name": "a", "button": {"message": "go"}})"),
+       "scene scene0.json: object \"a\": button needs a sprite"},
       {scene(R"({"tag": "x"})"), "scene scene0.json: an object has no name"},
       {R"({"name": "X", "objects": [], "paths": {"p": [[0, 0]]}})",
        "scene scene0.json: path \"p\" needs at least two points"},
@@ -75,12 +78,15 @@ TEST(SceneLoader, MalformedScenesNameFileObjectAndProblem) {
 
 TEST(SceneLoader, BuildTableIndicesRunFromZeroWithoutRepeats) {
   std::string ok = scene("");
-  EXPECT_EQ(loadError({ok, ok}, R"({"scenes": [{"index": 0, "file": "scene0.json"}, {"index": 0, "file": "scene1.json"}]})"),
-            "scene build.json: build index 0 is listed twice");
-  EXPECT_EQ(loadError({ok, ok}, R"({"scenes": [{"index": 0, "file": "scene0.json"}, {"index": 2, "file": "scene1.json"}]})"),
-            "scene build.json: build index 1 is missing");
-  EXPECT_EQ(loadError({ok}, R"({"scenes": [{"index": 0, "file": "gone.json"}]})").rfind("scene gone.json: file not found", 0),
-            0u);
+  EXPECT_EQ(
+      loadError({ok, ok}, R"({"scenes": [{"index": 0, "file": "scene0.json"}, {"index": 0, "file": "scene1.json"}]})"),
+      "scene build.json: build index 0 is listed twice");
+  EXPECT_EQ(
+      loadError({ok, ok}, R"({"scenes": [{"index": 0, "file": "scene0.json"}, {"index": 2, "file": "scene1.json"}]})"),
+      "scene build.json: build index 1 is missing");
+  EXPECT_EQ(
+      loadError({ok}, R"({"scenes": [{"index": 0, "file": "gone.json"}]})").rfind("scene gone.json: file not found", 0),
+      0u);
   EXPECT_EQ(loadError({ok, ok}), "");
 }
 

@@ -37,11 +37,11 @@ std::unique_ptr<test::SimRun> level1(const std::string& input = readFile(BW_TEST
 // The level's own actions in the order the trace shows them (wobble passes,
 // sequence restarts and completion calls left out).
 std::vector<std::string> actions(const Trace& trace) {
-  const std::set<std::string> wanted = {"sandPaperButton", "scratches",   "hammer1Button", "hammer1",
-                                        "hammer2",         "hammer3",     "trayButton",    "fillerLayer",
-                                        "afterFiller",     "paintGunButton", "paintPipe",  "lifterHandle",
-                                        "tyreToolButton",  "openScrew1",  "openScrew2",    "openTyre1",
-                                        "openTyre2",       "placeNewTyre1", "placeNewTyre2", "next"};
+  const std::set<std::string> wanted = {"sandPaperButton", "scratches",      "hammer1Button", "hammer1",
+                                        "hammer2",         "hammer3",        "trayButton",    "fillerLayer",
+                                        "afterFiller",     "paintGunButton", "paintPipe",     "lifterHandle",
+                                        "tyreToolButton",  "openScrew1",     "openScrew2",    "openTyre1",
+                                        "openTyre2",       "placeNewTyre1",  "placeNewTyre2", "next"};
   std::vector<std::string> out;
   for (const std::string& line : test::traceLines(trace, "call", {"\"obj\":\"Scene_01\""})) {
     auto at = line.find("\"method\":\"") + 10;
@@ -89,10 +89,11 @@ TEST(Level1, APlaythroughReachesTheNextButtonAndLeadsToTheLoadingScene) {
   run->runUntil(115.5);
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kLoading);
   std::vector<std::string> expected = {
-      "sandPaperButton", "scratches",  "hammer1Button", "hammer1",        "hammer2",       "hammer3",
-      "trayButton",      "fillerLayer", "afterFiller",  "paintGunButton", "paintPipe",     "lifterHandle",
-      "tyreToolButton",  "openScrew1", "openScrew2",    "hammer1Button",  "openTyre1",     "openTyre2",
-      "placeNewTyre1",   "placeNewTyre2", "lifterHandle", "next"};
+      "sandPaperButton", "scratches",    "hammer1Button",  "hammer1",       "hammer2",
+      "hammer3",         "trayButton",   "fillerLayer",    "afterFiller",   "paintGunButton",
+      "paintPipe",       "lifterHandle", "tyreToolButton", "openScrew1",    "openScrew2",
+      "hammer1Button",   "openTyre1",    "openTyre2",      "placeNewTyre1", "placeNewTyre2",
+      "lifterHandle",    "next"};
   // sandPaperButton comes twice: once per sanding.
   expected.insert(expected.begin() + 8, "sandPaperButton");
   EXPECT_EQ(actions(run->trace()), expected);

@@ -1,7 +1,8 @@
 // Attention effects: each one's motion, as a table of samples in time.
+#include "interaction/attention_effects.h"
+
 #include <gtest/gtest.h>
 
-#include "interaction/attention_effects.h"
 #include "shell/game_scripts.h"
 #include "tests/support/scene_fixture.h"
 
@@ -30,13 +31,20 @@ enum class What { ScaleX, ScaleY, ScaleZ, Angle, PosX, PosY, PosZ };
 
 float read(const GameObject& o, What w) {
   switch (w) {
-    case What::ScaleX: return o.localScale().x;
-    case What::ScaleY: return o.localScale().y;
-    case What::ScaleZ: return o.localScale().z;
-    case What::Angle: return o.rotation();
-    case What::PosX: return o.position().x;
-    case What::PosY: return o.position().y;
-    case What::PosZ: return o.position().z;
+    case What::ScaleX:
+      return o.localScale().x;
+    case What::ScaleY:
+      return o.localScale().y;
+    case What::ScaleZ:
+      return o.localScale().z;
+    case What::Angle:
+      return o.rotation();
+    case What::PosX:
+      return o.position().x;
+    case What::PosY:
+      return o.position().y;
+    case What::PosZ:
+      return o.position().z;
   }
   return 0.0f;
 }
@@ -48,16 +56,30 @@ TEST(AttentionEffects, EachMovesAsItShould) {
     double t;
     float value;
   } samples[] = {
-      {"pulse", What::ScaleX, 0.0, 0.8f},    {"pulse", What::ScaleX, 0.5, 0.9f},  {"pulse", What::ScaleY, 1.0, 0.8f},
-      {"pulse", What::ScaleZ, 0.5, 1.0f},    {"pulse", What::ScaleX, 1.5, 0.9f},
+      {"pulse", What::ScaleX, 0.0, 0.8f},
+      {"pulse", What::ScaleX, 0.5, 0.9f},
+      {"pulse", What::ScaleY, 1.0, 0.8f},
+      {"pulse", What::ScaleZ, 0.5, 1.0f},
+      {"pulse", What::ScaleX, 1.5, 0.9f},
       // 10 degrees at 45 per second: a swing lasts 0.222 s.
-      {"wiggle", What::Angle, 0.0, 5.0f},    {"wiggle", What::Angle, 0.2, -4.0f},  {"wiggle", What::Angle, 1.0 / 3.0, 0.0f},
-      {"squeeze", What::ScaleX, 0.2, 0.98f}, {"squeeze", What::ScaleX, 0.4, 1.0f},
-      {"stretch", What::ScaleX, 4.8, 0.98f}, {"stretch", What::ScaleX, 9.6, 0.5f},
-      {"down", What::PosY, 0.5, 2.8f},       {"down", What::PosZ, 0.5, 0.0f},     {"down", What::PosZ, 1.0, -1.0f},
-      {"down", What::PosX, 0.5, 2.0f},       {"right", What::PosX, 0.5, 2.2f},    {"right", What::PosY, 0.5, 3.0f},
-      {"breathe", What::ScaleX, 0.5, 1.06f}, {"breathe", What::ScaleZ, 0.5, 0.0f}, {"breathe", What::ScaleZ, 1.0, 1.0f},
-      {"gear", What::Angle, 0.0, 5.0f},      {"gear", What::Angle, 10.0, -195.0f},
+      {"wiggle", What::Angle, 0.0, 5.0f},
+      {"wiggle", What::Angle, 0.2, -4.0f},
+      {"wiggle", What::Angle, 1.0 / 3.0, 0.0f},
+      {"squeeze", What::ScaleX, 0.2, 0.98f},
+      {"squeeze", What::ScaleX, 0.4, 1.0f},
+      {"stretch", What::ScaleX, 4.8, 0.98f},
+      {"stretch", What::ScaleX, 9.6, 0.5f},
+      {"down", What::PosY, 0.5, 2.8f},
+      {"down", What::PosZ, 0.5, 0.0f},
+      {"down", What::PosZ, 1.0, -1.0f},
+      {"down", What::PosX, 0.5, 2.0f},
+      {"right", What::PosX, 0.5, 2.2f},
+      {"right", What::PosY, 0.5, 3.0f},
+      {"breathe", What::ScaleX, 0.5, 1.06f},
+      {"breathe", What::ScaleZ, 0.5, 0.0f},
+      {"breathe", What::ScaleZ, 1.0, 1.0f},
+      {"gear", What::Angle, 0.0, 5.0f},
+      {"gear", What::Angle, 10.0, -195.0f},
   };
   auto reg = registry();
   test::SimRun run({kScene}, reg);

@@ -1,6 +1,8 @@
 // The main menu as a player meets it: the nine-second arrival, when each
 // button can be pressed, where play and rate-us lead, and the music that
 // survives a return to the menu.
+#include "shell/main_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,7 +10,6 @@
 
 #include "app/sim_setup.h"
 #include "shell/bg_sound_controller.h"
-#include "shell/main_menu.h"
 #include "shell/game_scripts.h"
 #include "shell/scenes.h"
 #include "tests/support/scene_fixture.h"
@@ -28,8 +29,8 @@ TEST(MainMenu, EverythingArrivesAtItsPlace) {
     const char* name;
     char axis;
     float value;
-  } ends[] = {{"van", 'x', 1.650401f},         {"title", 'y', 1.470357f},      {"tools", 'x', 3.555864f},
-              {"can", 'x', -3.890081f},        {"rateusButton", 'x', -4.306047f}, {"playButton", 'y', 0.8702118f},
+  } ends[] = {{"van", 'x', 1.650401f},  {"title", 'y', 1.470357f},         {"tools", 'x', 3.555864f},
+              {"can", 'x', -3.890081f}, {"rateusButton", 'x', -4.306047f}, {"playButton", 'y', 0.8702118f},
               {"character", 'x', -3.0f}};
   auto run = menu();
   run->runUntil(9.5);
@@ -45,8 +46,8 @@ TEST(MainMenu, EverythingArrivesAtItsPlace) {
 TEST(MainMenu, ButtonsWaitForTheirMomentAndPlayLeadsToLevelOne) {
   auto run = menu();
   run->input(
-      "at 5.9 tap @playButton\n"     // not yet
-      "at 7.9 tap @rateusButton\n"   // not yet, although it has arrived
+      "at 5.9 tap @playButton\n"      // not yet
+      "at 7.9 tap @rateusButton\n"    // not yet, although it has arrived
       "at 8.1 tap @rateusButton\n");  // now
   run->runUntil(8.3);
   EXPECT_EQ(test::traceLines(run->trace(), "call", {"\"method\":\"playButton\""}).size(), 0u);
@@ -137,7 +138,7 @@ TEST(MainMenu, AMissingObjectStopsTheArrivalAtThatStep) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "object \"title\" not found in MainMenu.mainMenuAction");
   EXPECT_FLOAT_EQ(run.rt().find("van").position().x, 1.650401f);  // started before: ran on
-  EXPECT_FLOAT_EQ(run.rt().find("tools").position().x, 7.5f);      // step 3 never came
+  EXPECT_FLOAT_EQ(run.rt().find("tools").position().x, 7.5f);     // step 3 never came
   EXPECT_FALSE(run.rt().find("playButton").buttonEnabled());
 }
 

@@ -1,9 +1,9 @@
 // Every curve at five points, from the textbook formulas.
+#include "platform/tween/ease.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include "platform/tween/ease.h"
 
 namespace bw {
 namespace {
@@ -46,7 +46,8 @@ const EaseCase kCases[] = {
     {Ease::InElastic, {0.000000f, -0.005524f, -0.015625f, 0.088388f, 1.000000f}},
     {Ease::OutElastic, {0.000000f, 0.911612f, 1.015625f, 1.005524f, 1.000000f}},
     {Ease::InOutElastic, {0.000000f, 0.011969f, 0.500000f, 0.988031f, 1.000000f}},
-    {Ease::Punch, {0.000000f, 0.530330f, -0.500000f, 0.176777f, 0.000000f}},};
+    {Ease::Punch, {0.000000f, 0.530330f, -0.500000f, 0.176777f, 0.000000f}},
+};
 
 TEST(Ease, KnownValuesOfEveryCurve) {
   ASSERT_EQ(std::size(kCases), static_cast<size_t>(kEaseCount));

@@ -103,7 +103,7 @@ TEST(Tween, RotateToTakesTheOneTurnAdjustment) {
       {0.0f, 270.0f, 0.0f, -90.0f, 1.0},        // more than half a turn: one turn closer
       {0.0f, -1500.0f, 200.0f, -1140.0f, 5.7},  // a wheel's spin: 1140 degrees at 200 per second
       {5.0f, -15000.0f, 20.0f, -14640.0f, 732.25},
-      {10.0f, 100.0f, 0.0f, 100.0f, 1.0},       // within half a turn: as asked
+      {10.0f, 100.0f, 0.0f, 100.0f, 1.0},  // within half a turn: as asked
   };
   for (const Case& c : cases) {
     Fixture f;
