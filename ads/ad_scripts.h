@@ -1,7 +1,7 @@
 // Registers the advertising scripts.
 #pragma once
 
-#include "platform/core/behaviour.h"
+#include "platform/core/script_component.h"
 
 namespace bw {
 

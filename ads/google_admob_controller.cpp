@@ -39,11 +39,11 @@ void GoogleAdMobController::awake() {
   // One controller for the whole game: a later copy goes at once, and being
   // destroyed it hears nothing more (no start, no calls).
   if (Instance && Instance != this) {
-    gameObject().destroy();
+    sceneObject().destroy();
     return;
   }
   Instance = this;
-  gameObject().keepAlive();
+  sceneObject().keepAlive();
 }
 
 void GoogleAdMobController::start() {

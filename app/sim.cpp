@@ -352,7 +352,7 @@ int Simulator::prepare(std::string& error) {
 
 Vec2 Simulator::targetWorld(const InputTarget& target) {
   if (!target.byName) return target.world;
-  GameObject o = runtime_->find(target.name);
+  SceneObject o = runtime_->find(target.name);
   if (!o.exists()) {
     logError("input: object \"" + target.name + "\" not found");
     return pointerWorld_;
@@ -417,7 +417,7 @@ void Simulator::feedInput(double t) {
         runtime_->loadScene(c.scene);
         break;
       case InputCommand::Kind::Call: {
-        GameObject o = runtime_->find(c.object);
+        SceneObject o = runtime_->find(c.object);
         ObjectId target = o.exists() ? o.id() : ObjectId{};
         if (target.isNull()) {
           // Also accept a script class name.

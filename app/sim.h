@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
+#include "platform/core/script_component.h"
 #include "platform/core/trace.h"
 #include "platform/io/scene_loader.h"
 

@@ -24,8 +24,8 @@ void BM_DragFrameLevel1Rules(benchmark::State& state) {
   test::SimRun run(registry(), o);
   run.input("at 7.0 tap @sandPaper\nat 8.5 press @sandPaper2\nat 8.6 move @rect1\n");
   run.runUntil(8.7);
-  GameObject paper = run.rt().find("sandPaper2");
-  Behaviour* drag = nullptr;
+  SceneObject paper = run.rt().find("sandPaper2");
+  ScriptComponent* drag = nullptr;
   for (auto& s : paper.data().scripts)
     if (s->className() == "Drag") drag = s.get();
   for (auto _ : state) {

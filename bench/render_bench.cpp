@@ -145,7 +145,7 @@ void BM_BareSdl(benchmark::State& state) {
   std::map<std::string, float> widest;  // pixels
   const float ppu = static_cast<float>(kDesignHeight) / (2.0f * rt.camera().halfHeight);
   for (ObjectId id : rt.objects()) {
-    const SceneObject* o = rt.get(id);
+    const ObjectRecord* o = rt.get(id);
     if (!o->sprite) continue;
     float w = o->sprite->size.x * std::fabs(rt.worldScale(id).x) * ppu;
     widest[o->sprite->image] = std::max(widest[o->sprite->image], w);
@@ -161,7 +161,7 @@ void BM_BareSdl(benchmark::State& state) {
     SDL_FreeSurface(surf);
   }
   for (ObjectId id : rt.objects()) {
-    const SceneObject* o = rt.get(id);
+    const ObjectRecord* o = rt.get(id);
     if (!o->sprite) continue;
     Vec3 p = rt.worldPosition(id);
     Vec3 sc = rt.worldScale(id);
@@ -174,7 +174,7 @@ void BM_BareSdl(benchmark::State& state) {
   // Drawn in the same back-to-front order as our renderer (by sorting order, then scene order).
   std::vector<std::pair<int, size_t>> order;
   for (ObjectId id : rt.objects()) {
-    if (const SceneObject* o = rt.get(id); o->sprite) order.emplace_back(o->sprite->order, order.size());
+    if (const ObjectRecord* o = rt.get(id); o->sprite) order.emplace_back(o->sprite->order, order.size());
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Draw> sorted;

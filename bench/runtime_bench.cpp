@@ -41,7 +41,7 @@ void BM_UpdateThousandTweens(benchmark::State& state) {
   auto reg = registry();
   test::SimRun run({sceneWith(1000, false)}, reg);
   run.frames(1);
-  Behaviour& driver = *run.rt().find("obj0").getComponent<Busy>();
+  ScriptComponent& driver = *run.rt().find("obj0").getComponent<Busy>();
   for (int i = 0; i < 1000; ++i) {
     driver.tween(run.rt().find("obj" + std::to_string(i)),
                  moveXY(3.0f, 2.0f, {.time = 2.0f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
@@ -62,7 +62,7 @@ void BM_FindByNameIn500(benchmark::State& state) {
   const std::string names[] = {"obj0", "obj250", "obj499", "nobody"};
   size_t i = 0;
   for (auto _ : state) {
-    GameObject o = run.rt().find(names[i++ & 3]);
+    SceneObject o = run.rt().find(names[i++ & 3]);
     benchmark::DoNotOptimize(o);
   }
 }
@@ -72,7 +72,7 @@ void BM_FrameOf300Objects(benchmark::State& state) {
   auto reg = registry();
   test::SimRun run({sceneWith(300, true)}, reg);
   run.frames(1);
-  Behaviour& driver = *run.rt().find("obj0").getComponent<Busy>();
+  ScriptComponent& driver = *run.rt().find("obj0").getComponent<Busy>();
   for (int i = 0; i < 300; i += 5) {
     driver.tween(run.rt().find("obj" + std::to_string(i)),
                  scaleXY(1.1f, 1.1f, {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));

@@ -17,50 +17,50 @@ constexpr float kSpinSpeed = 20.0f;       // degrees per second
 }  // namespace
 
 void ScaleBtnEffect::start() {
-  Vec3 s = gameObject().localScale();
-  tween(gameObject(),
+  Vec3 s = sceneObject().localScale();
+  tween(sceneObject(),
         scaleXY(s.x + kPulse, s.y + kPulse, {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
 }
 
 void ButtonEffect::start() {
-  gameObject().rotate(kWiggle);
-  tween(gameObject(), rotateZ(-kWiggle, {.speed = kWiggleSpeed, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
+  sceneObject().rotate(kWiggle);
+  tween(sceneObject(), rotateZ(-kWiggle, {.speed = kWiggleSpeed, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
 }
 
 void ArrowEffect::start() {
-  tween(gameObject(), scaleX(kSqueezeX, {.speed = kSqueezeSpeed, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
+  tween(sceneObject(), scaleX(kSqueezeX, {.speed = kSqueezeSpeed, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
 }
 
 void DownArrowEffect::start() {
-  Vec3 p = gameObject().position();
+  Vec3 p = sceneObject().position();
   // The target's z is 0, not the arrow's own z.
-  tween(gameObject(),
+  tween(sceneObject(),
         moveTo({p.x, p.y - kBob, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
 }
 
 void LeftArrowEffect::start() {
-  Vec3 p = gameObject().position();
-  tween(gameObject(),
+  Vec3 p = sceneObject().position();
+  tween(sceneObject(),
         moveTo({p.x + kBob, p.y, 0.0f}, {.time = 0.5f, .ease = Ease::OutSine, .loop = LoopKind::PingPong}));
 }
 
 void PlayButtonTween::start() {
-  tween(gameObject(),
+  tween(sceneObject(),
         scaleTo({kBreathe, kBreathe, 0.0f}, {.time = 0.5f, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
 }
 
 void Rotation::start() {
-  gameObject().rotate(kWiggle);
-  tween(gameObject(), rotateZ(kSpinTarget, {.speed = kSpinSpeed, .ease = Ease::Linear}));
+  sceneObject().rotate(kWiggle);
+  tween(sceneObject(), rotateZ(kSpinTarget, {.speed = kSpinSpeed, .ease = Ease::Linear}));
 }
 
 void BlinkEffect::start() { startSequence("blinkEffect"); }
 
 Sequence BlinkEffect::blinkEffect() {
-  gameObject().setColor(kHidden);
+  sceneObject().setColor(kHidden);
   time = runtime().random().range(0.0f, 1.0f);
   co_await wait(time);
-  gameObject().setColor(kShown);
+  sceneObject().setColor(kShown);
   time = runtime().random().range(0.0f, 1.0f);
   co_await wait(time);
   startSequence("blinkEffect");

@@ -8,7 +8,7 @@
 namespace bw {
 namespace {
 
-bool matches(const ToolRow& row, int scene, const GameObject& tool) {
+bool matches(const ToolRow& row, int scene, const SceneObject& tool) {
   if (row.scene != scene) return false;
   return row.byTag ? tool.tag() == row.match : tool.name() == row.match;
 }
@@ -23,7 +23,7 @@ Vec3 pointerWorld(Runtime& runtime) {
 void Drag::pointerDown() {
   // One finger for the rest of the game: nothing turns multi-touch on again.
   runtime().setMultiTouch(false);
-  GameObject tool = gameObject();
+  SceneObject tool = sceneObject();
   Vec3 p = tool.position();
   offset = p - pointerWorld(runtime());
   setPosOnUP = {p.x, p.y};
@@ -40,14 +40,14 @@ void Drag::pointerDown() {
 
 void Drag::pointerDrag() {
   // Every frame while held, moving or not: a tool held still keeps working.
-  GameObject tool = gameObject();
+  SceneObject tool = sceneObject();
   tool.setPosition(pointerWorld(runtime()) + offset);
   applyDragRules(*this, tool);
   ActionMoveEvent.raise();
 }
 
 void Drag::pointerUp() {
-  GameObject tool = gameObject();
+  SceneObject tool = sceneObject();
   tool.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
   find("drop").playSound();
   GameManager& gm = GameManager::Instance();

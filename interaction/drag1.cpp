@@ -17,7 +17,7 @@ void Drag1::pointerDown() {
   // Once painted, the pipe leaves with its own move; presses do nothing.
   if (painted) return;
   runtime().setMultiTouch(false);
-  GameObject pipe = gameObject();
+  SceneObject pipe = sceneObject();
   Vec3 p = pipe.position();
   offset = p - pipeWorld(runtime());
   setPosOnUP = {p.x, p.y};
@@ -33,13 +33,13 @@ void Drag1::pointerDown() {
 void Drag1::pointerDrag() {
   if (painted) return;
   // The screen y is fixed, so the pipe keeps its height and follows x only.
-  gameObject().setPosition(pipeWorld(runtime()) + offset);
+  sceneObject().setPosition(pipeWorld(runtime()) + offset);
   ActionMoveEvent.raise();
 }
 
 void Drag1::pointerUp() {
   if (painted) return;
-  GameObject pipe = gameObject();
+  SceneObject pipe = sceneObject();
   pipe.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
   if (pipe.name() == kPipe) {
     resumeTweens(pipe);
@@ -52,7 +52,7 @@ void Drag1::pointerUp() {
 
 Sequence Drag1::pipeAction() {
   co_await wait(kPaintTick);
-  GameObject layer = find("afterFiller");
+  SceneObject layer = find("afterFiller");
   float a = layer.color().a;
   if (a > kPaintDone) {
     layer.setColor({1.0f, 1.0f, 1.0f, a - kPaintStep});
@@ -63,7 +63,7 @@ Sequence Drag1::pipeAction() {
   find("yellow_paint").stopParticles();
   layer.setColor(kHidden);
   co_await wait(kPaintTick);
-  GameObject level = find("Scene_01");
+  SceneObject level = find("Scene_01");
   level.data();
   painted = true;
   runtime().sendMessage(level.id(), "paintPipe", "Scene_01");

@@ -35,14 +35,14 @@ const RuleSet* rulesForScene(int sceneIndex) {
 
 namespace {
 
-bool inside(Behaviour& drag, const char* area, Vec3 p) {
+bool inside(ScriptComponent& drag, const char* area, Vec3 p) {
   // Looked up by name on every frame; a point on an edge is outside.
   return drag.find(area).bounds().containsStrict(p.x, p.y);
 }
 
-void setAlpha(const GameObject& o, float a) { o.setColor({1.0f, 1.0f, 1.0f, a}); }
+void setAlpha(const SceneObject& o, float a) { o.setColor({1.0f, 1.0f, 1.0f, a}); }
 
-void complete(Behaviour& drag, const GameObject& tool, const RuleSet& set, const DragRule& rule) {
+void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set, const DragRule& rule) {
   GameManager& gm = GameManager::Instance();
   if (rule.fade) {
     if (rule.sound && drag.find(rule.sound).soundPlaying()) drag.find(rule.sound).stopSound();
@@ -76,31 +76,31 @@ void complete(Behaviour& drag, const GameObject& tool, const RuleSet& set, const
     }
   }
   if (rule.action) {
-    GameObject level = drag.find(set.levelScript);
+    SceneObject level = drag.find(set.levelScript);
     level.data();  // a missing level object stops the frame here, logged
     drag.runtime().sendMessage(level.id(), rule.action, set.levelScript);
   }
 }
 
-void work(Behaviour& drag, const DragRule& rule, float alpha) {
+void work(ScriptComponent& drag, const DragRule& rule, float alpha) {
   if (rule.sound) {
-    GameObject s = drag.find(rule.sound);
+    SceneObject s = drag.find(rule.sound);
     if (!s.soundPlaying()) s.playSound();
   }
   if (rule.particles) {
-    GameObject p = drag.find(rule.particles);
+    SceneObject p = drag.find(rule.particles);
     if (!p.particlesPlaying()) p.playParticles();
   }
   setAlpha(drag.find(rule.progress.name), alpha + rule.progress.step);
   for (const FadeLayer& c : rule.companions) {
-    GameObject layerObj = drag.find(c.name);
+    SceneObject layerObj = drag.find(c.name);
     setAlpha(layerObj, layerObj.color().a + c.step);
   }
 }
 
 }  // namespace
 
-void applyDragRules(Behaviour& drag, const GameObject& tool) {
+void applyDragRules(ScriptComponent& drag, const SceneObject& tool) {
   const RuleSet* set = rulesForScene(drag.sceneIndex());
   if (!set) return;
   GameManager& gm = GameManager::Instance();

@@ -75,7 +75,7 @@ const RuleSet* rulesForScene(int sceneIndex);
 
 /// Run the rules for the held `tool` after it has moved (one drag frame).
 /// A missing object stops the frame's rules there (ScriptError propagates).
-void applyDragRules(Behaviour& drag, const GameObject& tool);
+void applyDragRules(ScriptComponent& drag, const SceneObject& tool);
 
 // The level tables, registered by scene index.
 const RuleSet& level1Rules();

@@ -6,11 +6,11 @@ void BgSoundController::awake() {
   // A scene that carries its own copy (the menu again, after home) loses it
   // at once, so the music that is already playing is never restarted.
   if (instance && instance != this) {
-    gameObject().destroy();
+    sceneObject().destroy();
     return;
   }
   instance = this;
-  gameObject().keepAlive();
+  sceneObject().keepAlive();
 }
 
 void BgSoundController::onDestroy() {

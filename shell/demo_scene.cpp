@@ -29,7 +29,7 @@ void DemoScene::starArrived() {
 
 void DemoScene::spinButton() {
   ++taps;
-  GameObject star = find("star");
+  SceneObject star = find("star");
   tween(star, rotateZ(star.rotation() + spinDegrees, {.time = 0.8f, .ease = Ease::OutBack}));
   find("cheer").playSound();
   find("sparkles").playParticles();

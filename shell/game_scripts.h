@@ -1,7 +1,7 @@
 // Registers every script class the game's scenes may name.
 #pragma once
 
-#include "platform/core/behaviour.h"
+#include "platform/core/script_component.h"
 
 namespace bw {
 

@@ -62,7 +62,7 @@ void Scene_01::start() {
   gm.countTyreTool = 1;
   gm.countHammer = 0;
   gm.countSandPaper = 0;
-  GameObject nextButton = find("nextButton");
+  SceneObject nextButton = find("nextButton");
   nextButton.setButtonEnabled(false);
   nextButton.setColor(kHidden);
   for (const char* b :
@@ -84,7 +84,7 @@ void Scene_01::finalCelebrations() {
 // [SECTION] Rack
 
 void Scene_01::reveal(const char* button) {
-  GameObject b = find(button);
+  SceneObject b = find(button);
   b.addComponent<ScaleBtnEffect>();
   b.setButtonEnabled(true);
   stopSequence("showToolsRack");
@@ -119,7 +119,7 @@ Sequence Scene_01::showToolsRack() {
 // Every rack handler: this button is done (a second tap does nothing), its
 // pulse ends, and the rack slides away while the tool flies in.
 void Scene_01::slideRackOut(const char* button) {
-  GameObject b = find(button);
+  SceneObject b = find(button);
   b.setButtonEnabled(false);
   stopTweens(b);
 }
@@ -153,7 +153,7 @@ void Scene_01::paintGunButton() {
 }
 
 void Scene_01::makeDraggable(const char* tool, bool paintPipe) {
-  GameObject t = find(tool);
+  SceneObject t = find(tool);
   if (paintPipe) {
     t.addComponent<Drag1>();
   } else {
@@ -208,7 +208,7 @@ Sequence Scene_01::hammerDent(int dent) {
   co_await wait(0.5f);
   if (dent < 2) {
     // Ready for the next dent.
-    GameObject h = find("hammer3");
+    SceneObject h = find("hammer3");
     h.addComponent<Drag>();
     h.addComponent<ScaleBtnEffect>();
     co_return;
@@ -302,13 +302,13 @@ void Scene_01::openTyre2() {
 }
 
 void Scene_01::playScrewSound() {
-  GameObject screw = find(GameManager::Instance().countTyreTool == 1 ? "screw1" : "screw2");
+  SceneObject screw = find(GameManager::Instance().countTyreTool == 1 ? "screw1" : "screw2");
   tween(screw, rotateZ(-1500.0f, {.speed = 100.0f, .ease = Ease::Linear, .loop = LoopKind::Loop}));  // W5
   find("screwSound").playSound();
 }
 
 void Scene_01::playHammerSound() {
-  GameObject tyre = find(GameManager::Instance().countTyreTool == 1 ? "tyre1" : "tyre2");
+  SceneObject tyre = find(GameManager::Instance().countTyreTool == 1 ? "tyre1" : "tyre2");
   tween(tyre, rotateZ(1500.0f, {.speed = 40.0f, .ease = Ease::Linear, .loop = LoopKind::Loop}));  // W6
   find("hammerSound").playSound();
 }
@@ -414,7 +414,7 @@ void Scene_01::finalCelebrations2() {
 
 void Scene_01::shownextButton() {
   find("textWow").setLocalScale(0.0f, 0.0f);
-  GameObject nextButton = find("nextButton");
+  SceneObject nextButton = find("nextButton");
   nextButton.setButtonEnabled(true);
   nextButton.setColor(kShown);
 }

@@ -48,7 +48,7 @@ void destroy(const std::shared_ptr<AdCore>& core) {
   if (PrimaryNetwork* net = ownerOf(*core)) net->destroy(core);
 }
 
-bool registerOne(const GameObject& object, ObjectId& slot) {
+bool registerOne(const SceneObject& object, ObjectId& slot) {
   if (!object.exists()) return false;
   slot = object.id();
   return true;
@@ -130,20 +130,20 @@ void RewardedInterstitialAd::destroy() { ads::destroy(core_); }
 AdLoader::AdLoader(const std::string& adUnitId) : core_(created(AdKind::Native, adUnitId)) {}
 void AdLoader::loadAd(const AdRequest& request) { load(core_, request); }
 
-bool NativeAd::registerImageGameObjects(const std::vector<GameObject>& objects) {
+bool NativeAd::registerImageGameObjects(const std::vector<SceneObject>& objects) {
   std::vector<ObjectId> ids;
-  for (const GameObject& o : objects) {
+  for (const SceneObject& o : objects) {
     if (!o.exists()) return false;
     ids.push_back(o.id());
   }
   images_ = std::move(ids);
   return true;
 }
-bool NativeAd::registerIconImageGameObject(const GameObject& object) { return registerOne(object, icon_); }
-bool NativeAd::registerAdChoicesLogoGameObject(const GameObject& object) { return registerOne(object, adChoices_); }
-bool NativeAd::registerHeadlineTextGameObject(const GameObject& object) { return registerOne(object, headline_); }
-bool NativeAd::registerCallToActionGameObject(const GameObject& object) { return registerOne(object, callToAction_); }
-bool NativeAd::registerAdvertiserTextGameObject(const GameObject& object) { return registerOne(object, advertiser_); }
+bool NativeAd::registerIconImageGameObject(const SceneObject& object) { return registerOne(object, icon_); }
+bool NativeAd::registerAdChoicesLogoGameObject(const SceneObject& object) { return registerOne(object, adChoices_); }
+bool NativeAd::registerHeadlineTextGameObject(const SceneObject& object) { return registerOne(object, headline_); }
+bool NativeAd::registerCallToActionGameObject(const SceneObject& object) { return registerOne(object, callToAction_); }
+bool NativeAd::registerAdvertiserTextGameObject(const SceneObject& object) { return registerOne(object, advertiser_); }
 
 // [SECTION] MobileAds
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/game_object.h"
+#include "platform/core/scene_object.h"
 
 namespace bw::ads {
 
@@ -257,12 +257,12 @@ class NativeAd {
   const std::string& callToActionText() const { return creative_.callToAction; }
   const std::string& advertiserText() const { return creative_.advertiser; }
 
-  bool registerImageGameObjects(const std::vector<GameObject>& objects);
-  bool registerIconImageGameObject(const GameObject& object);
-  bool registerAdChoicesLogoGameObject(const GameObject& object);
-  bool registerHeadlineTextGameObject(const GameObject& object);
-  bool registerCallToActionGameObject(const GameObject& object);
-  bool registerAdvertiserTextGameObject(const GameObject& object);
+  bool registerImageGameObjects(const std::vector<SceneObject>& objects);
+  bool registerIconImageGameObject(const SceneObject& object);
+  bool registerAdChoicesLogoGameObject(const SceneObject& object);
+  bool registerHeadlineTextGameObject(const SceneObject& object);
+  bool registerCallToActionGameObject(const SceneObject& object);
+  bool registerAdvertiserTextGameObject(const SceneObject& object);
 
   const std::vector<ObjectId>& imageObjects() const { return images_; }
   ObjectId iconObject() const { return icon_; }

@@ -1,6 +1,6 @@
-// The built-in (non-script) components a SceneObject can carry. Each is a
+// The built-in (non-script) components a ObjectRecord can carry. Each is a
 // plain struct held in an optional on the object; scripts reach them through
-// the GameObject handle, the loader fills them from scene files.
+// the SceneObject handle, the loader fills them from scene files.
 #pragma once
 
 #include <cstdint>

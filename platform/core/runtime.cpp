@@ -106,7 +106,7 @@ void Runtime::loadSceneNow(int index) {
   // Everything not kept alive goes, children with their parents.
   frameOrder_ = objects();
   for (ObjectId id : frameOrder_) {
-    SceneObject* o = get(id);
+    ObjectRecord* o = get(id);
     if (o && o->parent.isNull() && !o->keepAlive) destroy(id);
   }
   // Run the destruction now, as the end of a frame would.
@@ -122,8 +122,8 @@ void Runtime::loadSceneNow(int index) {
   size_t firstNew = unstarted_.size();
   for (const ObjectDesc& od : desc.objects) instantiate(od, {});
   // awake() once every object of the scene exists, so scripts can find others.
-  std::vector<Behaviour*> fresh(unstarted_.begin() + static_cast<std::ptrdiff_t>(firstNew), unstarted_.end());
-  for (Behaviour* b : fresh) {
+  std::vector<ScriptComponent*> fresh(unstarted_.begin() + static_cast<std::ptrdiff_t>(firstNew), unstarted_.end());
+  for (ScriptComponent* b : fresh) {
     if (!callable(*b)) continue;
     guarded(b->className(), "awake", [&] { b->awake(); });
   }
@@ -132,7 +132,7 @@ void Runtime::loadSceneNow(int index) {
 
 void Runtime::instantiate(const ObjectDesc& d, ObjectId parent) {
   ObjectId id = createObject(d.name, parent);
-  SceneObject& o = *get(id);
+  ObjectRecord& o = *get(id);
   o.tag = d.tag;
   o.activeSelf = d.active;
   o.localPosition = d.position;
@@ -149,7 +149,7 @@ void Runtime::instantiate(const ObjectDesc& d, ObjectId parent) {
   o.text = d.text;
   o.rawImage = d.rawImage;
   for (const ScriptDesc& sd : d.scripts) {
-    std::unique_ptr<Behaviour> b = registry_.make(sd.className);
+    std::unique_ptr<ScriptComponent> b = registry_.make(sd.className);
     if (!b) continue;  // the loader has already refused unknown classes
     for (const auto& [name, value] : sd.fields) b->setField(name, value);
     b->runtime_ = this;
@@ -163,38 +163,38 @@ void Runtime::instantiate(const ObjectDesc& d, ObjectId parent) {
 
 // [SECTION] Objects
 
-GameObject Runtime::find(std::string_view name) {
+SceneObject Runtime::find(std::string_view name) {
   auto it = byName_.find(name);
   if (it != byName_.end()) {
     ObjectId best;
     uint64_t bestOrder = UINT64_MAX;
     for (ObjectId id : it->second) {
-      const SceneObject* o = get(id);
+      const ObjectRecord* o = get(id);
       if (o && o->sceneOrder < bestOrder) {
         best = id;
         bestOrder = o->sceneOrder;
       }
     }
-    if (!best.isNull()) return GameObject(this, best, {});
+    if (!best.isNull()) return SceneObject(this, best, {});
   }
-  return GameObject(this, {}, name);
+  return SceneObject(this, {}, name);
 }
 
-GameObject Runtime::handle(ObjectId id) {
-  const SceneObject* o = get(id);
-  return GameObject(this, id, o ? std::string_view{} : std::string_view{"?"});
+SceneObject Runtime::handle(ObjectId id) {
+  const ObjectRecord* o = get(id);
+  return SceneObject(this, id, o ? std::string_view{} : std::string_view{"?"});
 }
 
-SceneObject* Runtime::get(ObjectId id) {
+ObjectRecord* Runtime::get(ObjectId id) {
   if (id.index < 0 || id.index >= static_cast<int32_t>(slots_.size())) return nullptr;
   Slot& s = slots_[static_cast<size_t>(id.index)];
   return (s.object && s.generation == id.generation) ? s.object.get() : nullptr;
 }
 
-const SceneObject* Runtime::get(ObjectId id) const { return const_cast<Runtime*>(this)->get(id); }
+const ObjectRecord* Runtime::get(ObjectId id) const { return const_cast<Runtime*>(this)->get(id); }
 
 bool Runtime::activeInHierarchy(ObjectId id) const {
-  const SceneObject* o = get(id);
+  const ObjectRecord* o = get(id);
   if (!o || o->destroyPending) return false;
   while (o) {
     if (!o->activeSelf) return false;
@@ -213,11 +213,11 @@ ObjectId Runtime::createObject(std::string name, ObjectId parent) {
     slots_.push_back({});
   }
   Slot& slot = slots_[static_cast<size_t>(index)];
-  slot.object = std::make_unique<SceneObject>();
+  slot.object = std::make_unique<ObjectRecord>();
   slot.object->name = std::move(name);
   slot.object->sceneOrder = nextSceneOrder_++;
   ObjectId id{index, slot.generation};
-  if (SceneObject* p = get(parent)) {
+  if (ObjectRecord* p = get(parent)) {
     slot.object->parent = parent;
     p->children.push_back(id);
   }
@@ -228,7 +228,7 @@ ObjectId Runtime::createObject(std::string name, ObjectId parent) {
 }
 
 void Runtime::trackName(ObjectId id, bool add) {
-  const SceneObject* o = get(id);
+  const ObjectRecord* o = get(id);
   if (!o) return;
   auto& list = byName_[o->name];
   if (add) {
@@ -240,7 +240,7 @@ void Runtime::trackName(ObjectId id, bool add) {
 }
 
 void Runtime::destroy(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   if (!o || o->destroyPending) return;
   o->destroyPending = true;
   pendingDestroy_.push_back(id);
@@ -248,7 +248,7 @@ void Runtime::destroy(ObjectId id) {
 }
 
 void Runtime::destroyNow(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   if (!o) return;
   o->destroyPending = true;
   // Children first, so a parent outlives the scripts below it.
@@ -256,7 +256,7 @@ void Runtime::destroyNow(ObjectId id) {
   for (ObjectId c : children) destroyNow(c);
   o = get(id);
   for (size_t i = 0; i < o->scripts.size(); ++i) {
-    Behaviour* b = o->scripts[i].get();
+    ScriptComponent* b = o->scripts[i].get();
     if (!b->removed_) guarded(b->className(), "onDestroy", [&] { b->onDestroy(); });
     dropRunsOf(*b);
     std::erase(unstarted_, b);
@@ -265,7 +265,7 @@ void Runtime::destroyNow(ObjectId id) {
   }
   if (o->sound && o->sound->channel >= 0 && audio_) audio_->stop(o->sound->channel);
   if (o->body2d && physics_) physics_->removeBody(o->body2d->handle);
-  if (SceneObject* p = get(o->parent)) std::erase(p->children, id);
+  if (ObjectRecord* p = get(o->parent)) std::erase(p->children, id);
   if (id == pressed_) pressed_ = {};
   trackName(id, false);
   Slot& slot = slots_[static_cast<size_t>(id.index)];
@@ -292,7 +292,7 @@ const std::vector<ObjectId>& Runtime::objects() const {
 
 namespace {
 Xform worldXform(const Runtime& rt, ObjectId id) {
-  const SceneObject* o = rt.get(id);
+  const ObjectRecord* o = rt.get(id);
   if (!o) return {};
   if (o->parent.isNull() || !rt.get(o->parent)) return {o->localPosition, o->localRotation, o->localScale};
   Xform p = worldXform(rt, o->parent);
@@ -308,7 +308,7 @@ float Runtime::worldRotation(ObjectId id) const { return worldXform(*this, id).r
 Vec3 Runtime::worldScale(ObjectId id) const { return worldXform(*this, id).scale; }
 
 void Runtime::setWorldPosition(ObjectId id, Vec3 p) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   if (!o) return;
   if (o->parent.isNull() || !get(o->parent)) {
     o->localPosition = p;
@@ -320,23 +320,23 @@ void Runtime::setWorldPosition(ObjectId id, Vec3 p) {
 }
 
 void Runtime::setWorldRotation(ObjectId id, float degrees) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   if (!o) return;
   float parentRot = o->parent.isNull() ? 0.0f : worldXform(*this, o->parent).rot;
   o->localRotation = degrees - parentRot;
 }
 
 void Runtime::setParent(ObjectId child, ObjectId parent) {
-  SceneObject* c = get(child);
+  ObjectRecord* c = get(child);
   if (!c) return;
   // Refuse cycles: a parent cannot hang below its own child.
   for (ObjectId p = parent; !p.isNull(); p = get(p) ? get(p)->parent : ObjectId{}) {
     if (p == child) return;
   }
   Xform w = worldXform(*this, child);
-  if (SceneObject* old = get(c->parent)) std::erase(old->children, child);
+  if (ObjectRecord* old = get(c->parent)) std::erase(old->children, child);
   c->parent = {};
-  if (SceneObject* p = get(parent)) {
+  if (ObjectRecord* p = get(parent)) {
     c->parent = parent;
     p->children.push_back(child);
     Xform par = worldXform(*this, parent);
@@ -362,7 +362,7 @@ Vec2 Runtime::worldToLocal(ObjectId id, Vec2 world) const {
 
 namespace {
 // The object's drawn rectangle in its own space, or false if it draws nothing.
-bool localRect(const SceneObject& o, Rect& r, DrawnPart part = DrawnPart::Primary) {
+bool localRect(const ObjectRecord& o, Rect& r, DrawnPart part = DrawnPart::Primary) {
   Vec2 size;
   Vec2 pivot{0.5f, 0.5f};
   bool any = part == DrawnPart::Primary;
@@ -382,7 +382,7 @@ bool localRect(const SceneObject& o, Rect& r, DrawnPart part = DrawnPart::Primar
 }  // namespace
 
 bool Runtime::drawnQuad(ObjectId id, std::array<Vec2, 4>& corners, DrawnPart part) const {
-  const SceneObject* o = get(id);
+  const ObjectRecord* o = get(id);
   Rect local;
   if (!o || !localRect(*o, local, part)) return false;
   Xform w = worldXform(*this, id);
@@ -404,9 +404,9 @@ Rect Runtime::bounds(ObjectId id) const {
   return Rect::around(corners);
 }
 
-Behaviour& Runtime::addComponent(ObjectId id, std::unique_ptr<Behaviour> component) {
-  SceneObject* o = get(id);
-  Behaviour& b = *component;
+ScriptComponent& Runtime::addComponent(ObjectId id, std::unique_ptr<ScriptComponent> component) {
+  ObjectRecord* o = get(id);
+  ScriptComponent& b = *component;
   b.runtime_ = this;
   b.object_ = id;
   b.serial_ = nextSerial_++;
@@ -416,7 +416,7 @@ Behaviour& Runtime::addComponent(ObjectId id, std::unique_ptr<Behaviour> compone
   return b;
 }
 
-void Runtime::removeComponent(Behaviour& component) {
+void Runtime::removeComponent(ScriptComponent& component) {
   if (component.removed_) return;
   component.removed_ = true;
   pendingRemove_.push_back(&component);
@@ -425,7 +425,7 @@ void Runtime::removeComponent(Behaviour& component) {
 // [SECTION] Sound, particles, bodies
 
 void Runtime::playSound(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   SoundComponent& s = *o->sound;
   if (s.channel >= 0 && audio_) audio_->stop(s.channel);
   s.channel = audio_ ? audio_->play(s.clip, s.volume, s.loop) : -1;
@@ -435,7 +435,7 @@ void Runtime::playSound(ObjectId id) {
 }
 
 void Runtime::stopSound(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   SoundComponent& s = *o->sound;
   if (s.channel >= 0 && audio_) audio_->stop(s.channel);
   s.channel = -1;
@@ -444,14 +444,14 @@ void Runtime::stopSound(ObjectId id) {
 }
 
 bool Runtime::soundPlaying(ObjectId id) const {
-  const SceneObject* o = get(id);
+  const ObjectRecord* o = get(id);
   const SoundComponent& s = *o->sound;
   if (!s.playing) return false;
   return s.loop || time_ < s.startedAt + s.duration - kTimeSlack;
 }
 
 void Runtime::playParticles(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   ParticleComponent& p = *o->particles;
   p.emitting = true;
   p.startedAt = time_;
@@ -460,14 +460,14 @@ void Runtime::playParticles(ObjectId id) {
 }
 
 void Runtime::stopParticles(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   o->particles->emitting = false;
   o->particles->emitCarry = 0.0f;
   if (trace_) trace_->particles(o->name, "stop");
 }
 
 void Runtime::addBody2D(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   if (o->body2d) return;
   o->body2d.emplace();
   Vec3 p = worldPosition(id);
@@ -480,7 +480,7 @@ void Runtime::addBody2D(ObjectId id) {
 }
 
 void Runtime::addBody3D(ObjectId id) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   if (!o->body3d) o->body3d.emplace();
 }
 
@@ -522,15 +522,15 @@ void Runtime::startPending() {
     if (trace_) trace_->scene(sceneIndex_, sceneName());
     frameOrder_ = objects();
     for (ObjectId id : frameOrder_) {
-      SceneObject* o = get(id);
+      ObjectRecord* o = get(id);
       if (!o || o->destroyPending || !activeInHierarchy(id)) continue;
       if (o->sound && o->sound->playOnStart && !o->sound->playing) playSound(id);
       if (o->particles && o->particles->settings.playOnStart && !o->particles->emitting) playParticles(id);
     }
   }
-  std::vector<Behaviour*> batch;
+  std::vector<ScriptComponent*> batch;
   batch.swap(unstarted_);
-  for (Behaviour* b : batch) {
+  for (ScriptComponent* b : batch) {
     if (b->started_ || b->removed_ || !callable(*b)) continue;
     b->started_ = true;
     guarded(b->className(), "start", [&] { b->start(); });
@@ -538,14 +538,14 @@ void Runtime::startPending() {
   if (sceneStart && sceneStarted_) sceneStarted_(sceneIndex_);
 }
 
-bool Runtime::callable(const Behaviour& b) const {
-  const SceneObject* o = get(b.object_);
+bool Runtime::callable(const ScriptComponent& b) const {
+  const ObjectRecord* o = get(b.object_);
   return o && !o->destroyPending;
 }
 
 template <class F>
 void Runtime::forEachScript(ObjectId id, F&& fn) {
-  SceneObject* o = get(id);
+  ObjectRecord* o = get(id);
   if (!o) return;
   size_t n = o->scripts.size();
   for (size_t i = 0; i < n; ++i) {
@@ -559,7 +559,7 @@ void Runtime::updateScripts() {
   frameOrder_ = objects();
   for (ObjectId id : frameOrder_) {
     if (!activeInHierarchy(id)) continue;
-    forEachScript(id, [&](Behaviour& b) {
+    forEachScript(id, [&](ScriptComponent& b) {
       if (b.started_) guarded(b.className(), "update", [&] { b.update(); });
     });
   }
@@ -569,7 +569,7 @@ void Runtime::stepPhysics(float dt) {
   if (dt <= 0.0f) return;
   if (physics_) physics_->step(dt);
   for (size_t i = 0; i < slots_.size(); ++i) {
-    SceneObject* o = slots_[i].object.get();
+    ObjectRecord* o = slots_[i].object.get();
     if (!o) continue;
     ObjectId id{static_cast<int32_t>(i), slots_[i].generation};
     if (o->body2d && physics_ && o->body2d->handle >= 0) {
@@ -586,7 +586,7 @@ void Runtime::stepPhysics(float dt) {
 
 void Runtime::stepParticles(float dt) {
   for (size_t i = 0; i < slots_.size(); ++i) {
-    SceneObject* o = slots_[i].object.get();
+    ObjectRecord* o = slots_[i].object.get();
     if (!o || !o->particles) continue;
     ObjectId id{static_cast<int32_t>(i), slots_[i].generation};
     ParticleComponent& pc = *o->particles;
@@ -635,14 +635,14 @@ void Runtime::flushRemovals() {
   while (!pendingRemove_.empty() || !pendingDestroy_.empty()) {
     auto removes = std::move(pendingRemove_);
     pendingRemove_.clear();
-    for (Behaviour* b : removes) {
+    for (ScriptComponent* b : removes) {
       if (!get(b->object_)) continue;
       // Every removed component hears onDestroy once, even when its object
       // goes in the same frame (destroyNow skips components already removed).
       guarded(b->className(), "onDestroy", [&] { b->onDestroy(); });
       dropRunsOf(*b);
       std::erase(unstarted_, b);
-      if (SceneObject* o = get(b->object_)) std::erase_if(o->scripts, [&](const auto& p) { return p.get() == b; });
+      if (ObjectRecord* o = get(b->object_)) std::erase_if(o->scripts, [&](const auto& p) { return p.get() == b; });
     }
     auto destroys = std::move(pendingDestroy_);
     pendingDestroy_.clear();
@@ -664,7 +664,7 @@ void Runtime::endOfFrame() {
 
 bool Runtime::sendMessage(ObjectId target, std::string_view method, std::string_view scriptClass,
                           const std::string& text) {
-  SceneObject* o = get(target);
+  ObjectRecord* o = get(target);
   if (!o || o->destroyPending) return false;
   std::string objName = o->name;
   size_t n = o->scripts.size();
@@ -672,7 +672,7 @@ bool Runtime::sendMessage(ObjectId target, std::string_view method, std::string_
   for (size_t i = 0; i < n; ++i) {
     o = get(target);
     if (!o || i >= o->scripts.size()) return false;
-    Behaviour& b = *o->scripts[i];
+    ScriptComponent& b = *o->scripts[i];
     if (!scriptClass.empty() && b.className() != scriptClass) continue;
     classSeen = true;
     if (!b.hasMethod(method)) continue;
@@ -700,7 +700,7 @@ void Runtime::reportError(std::string_view what, std::string_view script, std::s
 
 // [SECTION] Sequences and scheduler
 
-void Runtime::runSequence(Behaviour& owner, std::string_view name, Sequence seq) {
+void Runtime::runSequence(ScriptComponent& owner, std::string_view name, Sequence seq) {
   auto run = std::make_unique<SequenceRun>();
   run->owner = &owner;
   run->ownerSerial = owner.serial_;
@@ -709,7 +709,7 @@ void Runtime::runSequence(Behaviour& owner, std::string_view name, Sequence seq)
   SequenceRun* r = run.get();
   runs_.push_back(std::move(run));
   if (trace_) {
-    if (const SceneObject* o = get(owner.object_)) trace_->sequence(o->name, r->name, "start");
+    if (const ObjectRecord* o = get(owner.object_)) trace_->sequence(o->name, r->name, "start");
   }
   resumeRun(r);
 }
@@ -749,7 +749,7 @@ void Runtime::resumeRun(SequenceRun* run) {
 
 void Runtime::finishRun(SequenceRun* run, const char* op) {
   if (trace_) {
-    if (const SceneObject* o = get(run->owner->object_)) trace_->sequence(o->name, run->name, op);
+    if (const ObjectRecord* o = get(run->owner->object_)) trace_->sequence(o->name, run->name, op);
   }
   for (Scheduled& s : scheduled_) {
     if (s.run == run) s.dead = true;
@@ -760,7 +760,7 @@ void Runtime::finishRun(SequenceRun* run, const char* op) {
   if (it != runs_.end()) runs_.erase(it);
 }
 
-void Runtime::stopSequences(Behaviour& owner, std::string_view name) {
+void Runtime::stopSequences(ScriptComponent& owner, std::string_view name) {
   std::vector<SequenceRun*> victims;
   for (auto& r : runs_) {
     if (r->owner == &owner && r->name == name && !r->stopped) victims.push_back(r.get());
@@ -774,7 +774,7 @@ void Runtime::stopSequences(Behaviour& owner, std::string_view name) {
   }
 }
 
-int Runtime::runningSequences(const Behaviour& owner, std::string_view name) const {
+int Runtime::runningSequences(const ScriptComponent& owner, std::string_view name) const {
   int n = 0;
   for (const auto& r : runs_) {
     if (r->owner == &owner && r->name == name && !r->stopped) ++n;
@@ -782,7 +782,7 @@ int Runtime::runningSequences(const Behaviour& owner, std::string_view name) con
   return n;
 }
 
-void Runtime::dropRunsOf(const Behaviour& owner) {
+void Runtime::dropRunsOf(const ScriptComponent& owner) {
   std::vector<SequenceRun*> victims;
   for (auto& r : runs_) {
     if (r->owner == &owner) victims.push_back(r.get());
@@ -799,9 +799,9 @@ void Runtime::dropRunsOf(const Behaviour& owner) {
   }
 }
 
-void Runtime::invoke(Behaviour& owner, std::string_view method, double delay, double period) {
+void Runtime::invoke(ScriptComponent& owner, std::string_view method, double delay, double period) {
   if (!owner.hasMethod(method)) {
-    const SceneObject* o = get(owner.object_);
+    const ObjectRecord* o = get(owner.object_);
     logError("no method \"" + std::string(method) + "\" on object \"" + (o ? o->name : std::string("?")) + "\"");
     return;
   }
@@ -830,7 +830,7 @@ void Runtime::runScheduler() {
   for (size_t idx : dueScratch_) {
     // Entries may be added while we run, so re-index each time.
     if (scheduled_[idx].dead) continue;
-    Behaviour* owner = scheduled_[idx].owner;
+    ScriptComponent* owner = scheduled_[idx].owner;
     if (SequenceRun* run = scheduled_[idx].run) {
       scheduled_[idx].dead = true;
       if (!callable(*owner)) continue;
@@ -863,7 +863,7 @@ ObjectId Runtime::hitTest(Vec2 world) const {
   int bestOrder = INT32_MIN;
   uint64_t bestScene = 0;
   for (size_t i = 0; i < slots_.size(); ++i) {
-    const SceneObject* o = slots_[i].object.get();
+    const ObjectRecord* o = slots_[i].object.get();
     if (!o || !o->collider) continue;
     ObjectId id{static_cast<int32_t>(i), slots_[i].generation};
     if (!activeInHierarchy(id)) continue;
@@ -901,7 +901,7 @@ void Runtime::processInput() {
       pointerDown_ = true;
       pressFrameDone_ = false;
       pressed_ = hitTest({w.x, w.y});
-      forEachScript(pressed_, [&](Behaviour& b) {
+      forEachScript(pressed_, [&](ScriptComponent& b) {
         if (b.started_) guarded(b.className(), "pointerDown", [&] { b.pointerDown(); });
       });
     } else if (e.action == PointerAction::Up) {
@@ -909,11 +909,11 @@ void Runtime::processInput() {
       pointerDown_ = false;
       ObjectId was = pressed_;
       pressed_ = {};
-      forEachScript(was, [&](Behaviour& b) {
+      forEachScript(was, [&](ScriptComponent& b) {
         if (b.started_) guarded(b.className(), "pointerUp", [&] { b.pointerUp(); });
       });
       // A tap: pressed and released on the same enabled button.
-      SceneObject* o = get(was);
+      ObjectRecord* o = get(was);
       if (o && !o->destroyPending && o->button && o->button->enabled && activeInHierarchy(was) &&
           hitTest({w.x, w.y}) == was) {
         ButtonComponent button = *o->button;
@@ -923,7 +923,7 @@ void Runtime::processInput() {
         } else {
           // The scene script: the first object whose scripts know the message.
           for (ObjectId id : objects()) {
-            const SceneObject* so = get(id);
+            const ObjectRecord* so = get(id);
             for (const auto& s : so->scripts) {
               if (s->hasMethod(button.message)) {
                 target = id;
@@ -943,7 +943,7 @@ void Runtime::processInput() {
   }
   if (pointerDown_) {
     if (pressFrameDone_) {
-      forEachScript(pressed_, [&](Behaviour& b) {
+      forEachScript(pressed_, [&](ScriptComponent& b) {
         if (b.started_) guarded(b.className(), "pointerDrag", [&] { b.pointerDrag(); });
       });
     }
@@ -971,13 +971,13 @@ std::string Runtime::dumpJson() const {
     out += ']';
   };
   for (ObjectId id : objects()) {
-    const SceneObject* o = get(id);
+    const ObjectRecord* o = get(id);
     if (!first) out += ',';
     first = false;
     out += "{\"name\":";
     Trace::appendString(out, o->name);
     out += ",\"parent\":";
-    if (const SceneObject* p = get(o->parent)) {
+    if (const ObjectRecord* p = get(o->parent)) {
       Trace::appendString(out, p->name);
     } else {
       out += "null";

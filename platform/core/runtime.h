@@ -21,10 +21,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/behaviour.h"
-#include "platform/core/game_object.h"
+#include "platform/core/object_record.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/script_component.h"
 #include "platform/core/sequence.h"
 #include "platform/core/settings.h"
 #include "platform/core/trace.h"
@@ -139,10 +139,10 @@ class Runtime {
 
   // [SECTION] Objects
   /// First live object with exactly this name (case-sensitive), in scene order.
-  GameObject find(std::string_view name);
-  GameObject handle(ObjectId id);
-  SceneObject* get(ObjectId id);
-  const SceneObject* get(ObjectId id) const;
+  SceneObject find(std::string_view name);
+  SceneObject handle(ObjectId id);
+  ObjectRecord* get(ObjectId id);
+  const ObjectRecord* get(ObjectId id) const;
   bool alive(ObjectId id) const { return get(id) != nullptr; }
   /// Alive and neither destroyed this frame nor inside an inactive parent.
   bool activeInHierarchy(ObjectId id) const;
@@ -170,8 +170,8 @@ class Runtime {
   Vec2 localToWorld(ObjectId id, Vec2 local) const;
   Vec2 worldToLocal(ObjectId id, Vec2 world) const;
 
-  Behaviour& addComponent(ObjectId id, std::unique_ptr<Behaviour> component);
-  void removeComponent(Behaviour& component);
+  ScriptComponent& addComponent(ObjectId id, std::unique_ptr<ScriptComponent> component);
+  void removeComponent(ScriptComponent& component);
 
   void playSound(ObjectId id);
   void stopSound(ObjectId id);
@@ -202,10 +202,10 @@ class Runtime {
   void openUrl(const std::string& url);
 
   // [SECTION] Sequences and scheduler
-  void runSequence(Behaviour& owner, std::string_view name, Sequence seq);
-  void stopSequences(Behaviour& owner, std::string_view name);
-  void invoke(Behaviour& owner, std::string_view method, double delay, double period);
-  int runningSequences(const Behaviour& owner, std::string_view name) const;
+  void runSequence(ScriptComponent& owner, std::string_view name, Sequence seq);
+  void stopSequences(ScriptComponent& owner, std::string_view name);
+  void invoke(ScriptComponent& owner, std::string_view method, double delay, double period);
+  int runningSequences(const ScriptComponent& owner, std::string_view name) const;
 
   // [SECTION] Overlay
   std::vector<OverlayItem>& overlay() { return overlay_; }
@@ -232,11 +232,11 @@ class Runtime {
 
  private:
   struct Slot {
-    std::unique_ptr<SceneObject> object;
+    std::unique_ptr<ObjectRecord> object;
     uint32_t generation = 1;
   };
   struct SequenceRun {
-    Behaviour* owner = nullptr;
+    ScriptComponent* owner = nullptr;
     uint64_t ownerSerial = 0;
     std::string name;
     Sequence::Handle handle;
@@ -248,7 +248,7 @@ class Runtime {
     uint64_t order = 0;
     int64_t createdFrame = 0;
     uint64_t ownerSerial = 0;
-    Behaviour* owner = nullptr;
+    ScriptComponent* owner = nullptr;
     // Either a sequence run to resume or a method to call.
     SequenceRun* run = nullptr;
     std::string method;
@@ -268,10 +268,10 @@ class Runtime {
   void destroyNow(ObjectId id);
   void resumeRun(SequenceRun* run);
   void finishRun(SequenceRun* run, const char* op);
-  void dropRunsOf(const Behaviour& owner);
+  void dropRunsOf(const ScriptComponent& owner);
   template <class F>
   void forEachScript(ObjectId id, F&& fn);
-  bool callable(const Behaviour& b) const;
+  bool callable(const ScriptComponent& b) const;
   void trackName(ObjectId id, bool add);
 
   const ScriptRegistry& registry_;
@@ -293,8 +293,8 @@ class Runtime {
   };
   std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> byName_;
   std::vector<ObjectId> pendingDestroy_;
-  std::vector<Behaviour*> pendingRemove_;
-  std::vector<Behaviour*> unstarted_;
+  std::vector<ScriptComponent*> pendingRemove_;
+  std::vector<ScriptComponent*> unstarted_;
   mutable std::vector<ObjectId> order_;  // live objects in scene order (rebuilt lazily)
   mutable bool orderDirty_ = true;
   std::vector<ObjectId> frameOrder_;  // copy of order_ that scripts may not invalidate
@@ -344,13 +344,13 @@ bool Runtime::guarded(std::string_view script, std::string_view handler, F&& fn)
 }
 
 template <class T>
-T& GameObject::addComponent() const {
+T& SceneObject::addComponent() const {
   data();  // throws when the object is missing
   return static_cast<T&>(runtime_->addComponent(id_, std::make_unique<T>()));
 }
 
 template <class T>
-T* GameObject::getComponent() const {
+T* SceneObject::getComponent() const {
   for (auto& s : data().scripts) {
     if (auto* t = dynamic_cast<T*>(s.get())) return t;
   }
@@ -358,7 +358,7 @@ T* GameObject::getComponent() const {
 }
 
 template <class T>
-void GameObject::removeComponent() const {
+void SceneObject::removeComponent() const {
   for (auto& s : data().scripts) {
     if (auto* t = dynamic_cast<T*>(s.get()); t && !t->isRemoved()) {
       runtime_->removeComponent(*t);

@@ -1,50 +1,110 @@
-// The runtime's record of one scene object. Game code never holds these
-// directly: it finds objects by name and works through GameObject handles.
+// SceneObject: a handle to a scene object, as find("name") returns it.
+//
+// Nothing is cached: a handle is an id plus the slot's generation. The first
+// operation on a handle whose object does not exist (never found, or
+// destroyed since) throws ScriptError; the runtime catches it at the edge of
+// the current handler or sequence step, logs it and stops only that work.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
+#include <stdexcept>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "platform/core/components.h"
 #include "platform/core/ids.h"
 #include "platform/core/math.h"
 
 namespace bw {
 
-class Behaviour;
+class Runtime;
+struct ObjectRecord;
 
-struct SceneObject {
-  std::string name;
-  std::string tag;
-  bool activeSelf = true;
+// A failed operation on a scene object: the object is missing, or it lacks
+// the component the operation needs. what() reads e.g.
+// `object "hammer1" not found` or `object "rect1" has no sprite`.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
-  ObjectId parent;
-  std::vector<ObjectId> children;
+class SceneObject {
+ public:
+  SceneObject() = default;
+  SceneObject(Runtime* runtime, ObjectId id, std::string_view lookedUpName);
 
-  // Transform, relative to the parent. Rotation is about z in degrees and is
-  // kept as written (not wrapped), as tweens and the trace expect.
-  Vec3 localPosition;
-  Vec3 localScale{1.0f, 1.0f, 1.0f};
-  float localRotation = 0.0f;
+  /// True while the object is alive (not yet destroyed).
+  bool exists() const;
+  ObjectId id() const { return id_; }
+  const std::string& name() const;
+  const std::string& tag() const;
 
-  std::optional<SpriteComponent> sprite;
-  std::optional<ButtonComponent> button;
-  std::optional<ColliderComponent> collider;
-  std::optional<SoundComponent> sound;
-  std::optional<ParticleComponent> particles;
-  std::optional<TextComponent> text;
-  std::optional<RawImageComponent> rawImage;
-  std::optional<Body2DComponent> body2d;
-  std::optional<Body3DComponent> body3d;
+  bool activeSelf() const;
+  void setActive(bool active) const;
 
-  std::vector<std::unique_ptr<Behaviour>> scripts;
+  // Transform. World values go through the parent chain.
+  Vec3 position() const;
+  void setPosition(Vec3 world) const;
+  Vec3 localPosition() const;
+  void setLocalPosition(Vec3 local) const;
+  Vec3 localScale() const;
+  void setLocalScale(Vec3 scale) const;
+  /// Scripts set 2D scales: (x, y) with z = 0.
+  void setLocalScale(float x, float y) const { setLocalScale(Vec3{x, y, 0.0f}); }
+  float rotation() const;  // world angle about z, degrees
+  void setRotation(float degrees) const;
+  float localRotation() const;
+  void setLocalRotation(float degrees) const;
+  void rotate(float degrees) const;  // turn about its own z axis
+  /// Re-parent, keeping the world position, angle and scale.
+  void setParent(const SceneObject& parent) const;
 
-  uint64_t sceneOrder = 0;      // creation order: draw ties and dumps keep it
-  bool keepAlive = false;       // survives scene loads
-  bool destroyPending = false;  // destroyed at the end of this frame; gets no more calls
+  // Sprite and renderer.
+  Color color() const;
+  void setColor(Color c) const;
+  int sortingOrder() const;
+  void setSortingOrder(int order) const;
+  Rect bounds() const;  // world axis-aligned box of what is drawn
+
+  // Sprite button.
+  bool buttonEnabled() const;
+  void setButtonEnabled(bool enabled) const;
+
+  // Sound source and particle effect.
+  void playSound() const;
+  void stopSound() const;
+  bool soundPlaying() const;
+  void playParticles() const;
+  void stopParticles() const;
+  bool particlesPlaying() const;
+
+  // UI text.
+  void setText(std::string_view text) const;
+
+  // Components. Adding is immediate; removing takes effect at the end of the
+  // frame (the component still answers until then).
+  template <class T>
+  T& addComponent() const;
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  void removeComponent() const;
+
+  /// A 2D rigid body: the object falls under gravity from now on.
+  void addBody2D() const;
+  /// A 3D rigid body: the same fall, by the runtime's own integrator.
+  void addBody3D() const;
+
+  /// Destroy at the end of the frame; no more calls reach it meanwhile.
+  void destroy() const;
+  /// Keep this object (and its children) through scene loads.
+  void keepAlive() const;
+
+  /// The object's record; throws ScriptError when it does not exist.
+  ObjectRecord& data() const;
+
+ private:
+  Runtime* runtime_ = nullptr;
+  ObjectId id_;
+  std::string missing_;  // the name that was looked up, when nothing was found
 };
 
 }  // namespace bw

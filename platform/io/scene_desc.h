@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/behaviour.h"
 #include "platform/core/components.h"
 #include "platform/core/math.h"
+#include "platform/core/script_component.h"
 #include "platform/tween/tween_engine.h"
 
 namespace bw {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/behaviour.h"
+#include "platform/core/script_component.h"
 #include "platform/io/assets.h"
 #include "platform/io/scene_desc.h"
 

@@ -85,7 +85,7 @@ ColorMod colorModFor(Color c) {
 void buildDrawList(const Runtime& rt, const Rect& visible, const AspectFn& aspect, std::vector<DrawItem>& out) {
   out.clear();
   for (ObjectId id : rt.objects()) {
-    const SceneObject* o = rt.get(id);
+    const ObjectRecord* o = rt.get(id);
     if (!o || !rt.activeInHierarchy(id)) continue;
     DrawItem item;
     item.sceneOrder = o->sceneOrder;

@@ -64,7 +64,7 @@ void TweenEngine::start(Runtime& rt, ObjectId target, ObjectId caller, const Twe
 
 void TweenEngine::begin(Runtime& rt, Tween& tw) {
   tw.begun = true;
-  const SceneObject* o = rt.get(tw.target);
+  const ObjectRecord* o = rt.get(tw.target);
   if (!o) {
     tw.dead = true;
     return;
@@ -116,7 +116,7 @@ void TweenEngine::begin(Runtime& rt, Tween& tw) {
 }
 
 void TweenEngine::apply(Runtime& rt, const Tween& tw, float p) {
-  SceneObject* o = rt.get(tw.target);
+  ObjectRecord* o = rt.get(tw.target);
   if (!o) return;
   float e = easeEvaluate(tw.ease, p);
   auto mix = [&](const Vec3& cur) {

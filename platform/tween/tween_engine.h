@@ -1,5 +1,5 @@
 // The tween engine: storage and per-frame stepping of running tweens.
-// Only platform/ includes this; game code uses tween.h through Behaviour.
+// Only platform/ includes this; game code uses tween.h through ScriptComponent.
 //
 // Storage is one vector reserved up front; finished tweens are compacted in
 // place, so stepping running tweens allocates nothing.

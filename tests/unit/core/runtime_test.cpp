@@ -22,9 +22,9 @@ class Probe : public Script<Probe> {
   void onDestroy() override { ++destroys; }
   void ping() { ++pings; }
   void removeSelfAndAnswer() {
-    gameObject().removeComponent<Probe>();
+    sceneObject().removeComponent<Probe>();
     // Removed, but it still answers for the rest of the frame.
-    answeredAfterRemove = gameObject().getComponent<Probe>() == this;
+    answeredAfterRemove = sceneObject().getComponent<Probe>() == this;
   }
   int awakes = 0, starts = 0, updates = 0, destroys = 0, pings = 0;
   bool answeredAfterRemove = false;
@@ -38,11 +38,11 @@ class Keeper : public Script<Keeper> {
   static inline Keeper* instance = nullptr;
   void awake() override {
     if (instance && instance != this) {
-      gameObject().destroy();
+      sceneObject().destroy();
       return;
     }
     instance = this;
-    gameObject().keepAlive();
+    sceneObject().keepAlive();
   }
   void start() override { ++starts; }
   void onDestroy() override {
@@ -89,7 +89,7 @@ TEST(Runtime, FindIsExactAndCaseSensitive) {
 TEST(Runtime, ChildWorldPositionFollowsParentAndReparentingKeepsIt) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
-  GameObject child = run.rt().find("child");
+  SceneObject child = run.rt().find("child");
   // Parent at (2,1), scale 2, turned 90 degrees: local (1,0) lands at (2,3).
   EXPECT_NEAR(child.position().x, 2.0f, 1e-5f);
   EXPECT_NEAR(child.position().y, 3.0f, 1e-5f);
@@ -109,7 +109,7 @@ TEST(Runtime, RemovedComponentAnswersUntilTheEndOfTheFrame) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
-  GameObject probe = run.rt().find("probe");
+  SceneObject probe = run.rt().find("probe");
   Probe* p = probe.getComponent<Probe>();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->awakes, 1);
@@ -125,7 +125,7 @@ TEST(Runtime, DestructionWaitsForTheEndOfTheFrameAndStopsCalls) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
-  GameObject probe = run.rt().find("probe");
+  SceneObject probe = run.rt().find("probe");
   Probe* p = probe.getComponent<Probe>();
   int updatesBefore = p->updates;
   probe.destroy();
@@ -172,7 +172,7 @@ TEST(Runtime, UnknownNamesAreLoggedNeverFatal) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
-  GameObject probe = run.rt().find("probe");
+  SceneObject probe = run.rt().find("probe");
   EXPECT_FALSE(run.rt().sendMessage(probe.id(), "pong"));
   probe.getComponent<Probe>()->invoke("nothingHere", 0.5f);
   EXPECT_FALSE(run.rt().sendMessage(probe.id(), "ping", "Keeper"));
@@ -188,7 +188,7 @@ TEST(Runtime, DelayedAndRepeatingCallsLiveAsLongAsTheirComponent) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
-  GameObject probe = run.rt().find("probe");
+  SceneObject probe = run.rt().find("probe");
   Probe* p = probe.getComponent<Probe>();
   p->invoke("ping", 0.5f);
   p->invokeRepeating("ping", 1.0f, 0.25f);

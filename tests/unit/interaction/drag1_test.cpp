@@ -27,7 +27,7 @@ struct Pipe {
     run = std::make_unique<test::SimRun>(std::vector<std::string>{kPipeScene, kPipeScene, kPipeScene}, reg, options);
     run->frames(1);
   }
-  GameObject pipe() { return run->rt().find("paintPipe"); }
+  SceneObject pipe() { return run->rt().find("paintPipe"); }
   std::vector<std::string>& calls() { return run->rt().find("Scene_01").getComponent<test::LevelStub>()->calls; }
 };
 

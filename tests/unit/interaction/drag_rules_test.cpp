@@ -92,7 +92,7 @@ TEST(Level1Rules, EachRuleWorksCompletesAndCallsItsAction) {
     ASSERT_EQ(level(*run).calls, std::vector<std::string>{c.action});
     EXPECT_EQ(test::traceLines(run->trace(), "call", {"\"obj\":\"Scene_01\"", c.action}).size(), 1u);
     for (auto [name, a] : c.end) EXPECT_EQ(run->rt().find(name).color(), (Color{1, 1, 1, a})) << name;
-    GameObject tool = run->rt().find(c.tool);
+    SceneObject tool = run->rt().find(c.tool);
     run->frames(1);
     EXPECT_EQ(tool.getComponent<Drag>(), nullptr) << "the rule takes the tool's Drag";
     EXPECT_EQ(run->rt().tweens().countFor(tool.id()), c.stopsTweens ? 0 : 1);

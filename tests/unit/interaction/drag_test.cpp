@@ -13,7 +13,7 @@ using test::dragFixture;
 TEST(Drag, ADropAnywherePutsTheToolBackAndResumesItsPulse) {
   auto run = dragFixture(2);
   GameManager::Instance().countSandPaper = 1;
-  GameObject paper = run->rt().find("sandPaper2");
+  SceneObject paper = run->rt().find("sandPaper2");
   paper.setPosition({4.0f, 2.4f, 0.7f});
   run->input("at 1.0 press @sandPaper2\nat 1.05 glide 0,-1 0.5\nat 2.0 release\n");
   run->runUntil(1.2);

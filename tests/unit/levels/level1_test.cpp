@@ -75,7 +75,7 @@ TEST(Level1, APlaythroughReachesTheNextButtonAndLeadsToTheLoadingScene) {
     EXPECT_EQ(gm.countTyreTool, s.tyre) << "at " << s.t;
   }
   run->runUntil(114.5);
-  GameObject next = run->rt().find("nextButton");
+  SceneObject next = run->rt().find("nextButton");
   EXPECT_TRUE(next.buttonEnabled());
   EXPECT_EQ(next.color(), kShown);
   for (const char* layer : {"scratches", "afterScratches", "fillerLayer", "afterFiller"})

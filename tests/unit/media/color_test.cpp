@@ -46,7 +46,7 @@ TEST(Color, OutOfRangeTintReadsBackExactlyAndDrawsClamped) {
   ScriptRegistry registry;
   auto sim = test::mediaSimulator(folder.path(), registry);
   sim->step();
-  GameObject square = sim->runtime().find("square");
+  SceneObject square = sim->runtime().find("square");
   const Color odd{1.7f, -0.2f, 1.0f, 0.5f};
   square.setColor(odd);
   sim->step();

@@ -64,7 +64,7 @@ TEST(ParticlePreset, ConfettiFliesUpThenFallsBack) {
   test::SimRun run({R"({ "name": "Party", "objects": [ { "name": "fx", "particles": { "preset": "confetti" } } ] })"},
                    registry);
   run.frames(1);
-  GameObject fx = run.rt().find("fx");
+  SceneObject fx = run.rt().find("fx");
   fx.playParticles();
   run.frames(2);
   const auto& first = fx.data().particles->particles;

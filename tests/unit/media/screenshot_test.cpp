@@ -101,7 +101,7 @@ TEST_F(Screenshot, MirroredFlippedAndTurnedSpritesDrawThatWay) {
     ScriptRegistry registry;
     auto sim = test::mediaSimulator(test::mediaFixtures(), registry);
     sim->step();
-    GameObject marker = sim->runtime().find("marker");
+    SceneObject marker = sim->runtime().find("marker");
     marker.setLocalScale(c.scale.x, c.scale.y);
     marker.setRotation(c.rotation);
     ScreenshotRenderer shots(test::assetPathsFor(test::mediaFixtures()));

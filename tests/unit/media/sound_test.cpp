@@ -52,7 +52,7 @@ TEST(SoundClock, IsPlayingFollowsTheClipOnTheSimulatorsClock) {
     test::SimRun run({kSounds}, registry);
     run.frames(10);
     Runtime& rt = run.rt();
-    GameObject sound = rt.find(c.object);
+    SceneObject sound = rt.find(c.object);
     double length = sound.data().sound->duration;
     ASSERT_GT(length, 0.05);
     sound.playSound();
@@ -76,7 +76,7 @@ TEST(SoundClock, PlayingAgainRestartsTheClip) {
   ScriptRegistry registry;
   test::SimRun run({kSounds}, registry);
   run.frames(1);
-  GameObject blip = run.rt().find("blip");
+  SceneObject blip = run.rt().find("blip");
   double length = blip.data().sound->duration;
   blip.playSound();
   run.runUntil(run.rt().time() + length * 0.75);

@@ -29,7 +29,7 @@ ScriptRegistry registry() {
 
 enum class What { ScaleX, ScaleY, ScaleZ, Angle, PosX, PosY, PosZ };
 
-float read(const GameObject& o, What w) {
+float read(const SceneObject& o, What w) {
   switch (w) {
     case What::ScaleX:
       return o.localScale().x;
@@ -112,7 +112,7 @@ TEST(AttentionEffects, BlinkPhasesAreRandomWithinOneSecondAndRepeatable) {
     o.seed = seed;
     test::SimRun run({kScene}, reg, o);
     std::vector<float> out;
-    GameObject light = run.rt().find("light");
+    SceneObject light = run.rt().find("light");
     float lastAlpha = -1.0f;
     double lastChange = 0.0;
     for (int f = 0; f < 20 * 60; ++f) {

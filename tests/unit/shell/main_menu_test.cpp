@@ -118,7 +118,7 @@ TEST(MainMenu, ReturningKeepsTheMusicThatIsPlaying) {
   EXPECT_EQ(test::traceLines(run->trace(), "sound", {"BgMusic", "\"op\":\"play\""}).size(), 1u);
   EXPECT_TRUE(run->rt().find("BgMusic").soundPlaying());
   ASSERT_NE(BgSoundController::Instance(), nullptr);
-  EXPECT_EQ(BgSoundController::Instance()->gameObject().id(), run->rt().find("BgMusic").id());
+  EXPECT_EQ(BgSoundController::Instance()->sceneObject().id(), run->rt().find("BgMusic").id());
   // The menu itself plays again from the first step.
   EXPECT_EQ(test::traceLines(run->trace(), "sequence", {"mainMenuAction", "\"op\":\"start\""}).size(), 2u);
 }

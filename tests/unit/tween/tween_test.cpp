@@ -33,7 +33,7 @@ struct Fixture {
     run->frames(1);  // t = 0: scene started
   }
   Tw& driver() { return *run->rt().find("driver").getComponent<Tw>(); }
-  GameObject box() { return run->rt().find("box"); }
+  SceneObject box() { return run->rt().find("box"); }
 };
 
 TEST(Tween, TimeSpeedAndDelayDecideThePass) {
@@ -80,8 +80,8 @@ TEST(Tween, LoopAndPingPongOverSeveralPasses) {
     float pingX;
   } samples[] = {{0.5, 0.5f, 0.5f}, {1.25, 0.25f, 0.75f}, {2.5, 0.5f, 0.5f}, {3.75, 0.75f, 0.25f}};
   Fixture f;
-  GameObject a = f.box();
-  GameObject b = f.run->rt().find("parent");
+  SceneObject a = f.box();
+  SceneObject b = f.run->rt().find("parent");
   b.setPosition({0.0f, 0.0f, 0.0f});
   f.driver().tween(a, moveX(1.0f, {.time = 1.0f, .loop = LoopKind::Loop, .onComplete = "done"}));
   f.driver().tween(b, moveX(1.0f, {.time = 1.0f, .loop = LoopKind::PingPong, .onComplete = "done"}));
@@ -139,7 +139,7 @@ TEST(Tween, PauseKeepsProgressResumeGoesOnStopDiscards) {
 
 TEST(Tween, LocalMovesAndScalesUseTheParentsSpace) {
   Fixture f;
-  GameObject kid = f.run->rt().find("kid");
+  SceneObject kid = f.run->rt().find("kid");
   f.driver().tween(kid, moveXY(0.5f, -1.0f, {.time = 1.0f, .local = true}));
   f.driver().tween(kid, scaleXY(2.0f, 3.0f, {.time = 1.0f}));
   f.run->runUntil(1.0);

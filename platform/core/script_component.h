@@ -28,8 +28,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/core/game_object.h"
 #include "platform/core/ids.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/sequence.h"
 #include "platform/tween/tween.h"
 
@@ -40,9 +40,9 @@ class Runtime;
 // An authored field value as the scene file gives it.
 using FieldValue = std::variant<bool, int64_t, double, std::string>;
 
-class Behaviour {
+class ScriptComponent {
  public:
-  virtual ~Behaviour() = default;
+  virtual ~ScriptComponent() = default;
 
   virtual std::string_view className() const = 0;
 
@@ -65,8 +65,8 @@ class Behaviour {
   virtual std::string setField(std::string_view name, const FieldValue& value) = 0;
 
   // [SECTION] Helpers for scripts
-  GameObject gameObject() const;
-  GameObject find(std::string_view name) const;
+  SceneObject sceneObject() const;
+  SceneObject find(std::string_view name) const;
   Runtime& runtime() const { return *runtime_; }
   int sceneIndex() const;
   void loadScene(int buildIndex) const;
@@ -82,10 +82,10 @@ class Behaviour {
 
   /// Animate `target`. A completion call named in the options goes to this
   /// script's object.
-  void tween(const GameObject& target, const TweenRequest& request);
-  void pauseTweens(const GameObject& target);
-  void resumeTweens(const GameObject& target);
-  void stopTweens(const GameObject& target);
+  void tween(const SceneObject& target, const TweenRequest& request);
+  void pauseTweens(const SceneObject& target);
+  void resumeTweens(const SceneObject& target);
+  void stopTweens(const SceneObject& target);
 
   bool isRemoved() const { return removed_; }
 
@@ -147,7 +147,7 @@ constexpr Field<T> field(std::string_view name, std::string T::*m) {
 }
 
 template <class T>
-class Script : public Behaviour {
+class Script : public ScriptComponent {
  public:
   std::string_view className() const override { return T::kClassName; }
 
@@ -234,7 +234,7 @@ struct Lookup {
 // scripts that attach components at run time.
 class ScriptRegistry {
  public:
-  using Factory = std::function<std::unique_ptr<Behaviour>()>;
+  using Factory = std::function<std::unique_ptr<ScriptComponent>()>;
   using Lookups = std::span<const Lookup> (*)();
 
   template <class T>
@@ -244,7 +244,7 @@ class ScriptRegistry {
     if constexpr (requires { T::lookups(); }) e.lookups = [] { return std::span<const Lookup>(T::lookups()); };
     factories_[std::string(T::kClassName)] = std::move(e);
   }
-  std::unique_ptr<Behaviour> make(std::string_view className) const;
+  std::unique_ptr<ScriptComponent> make(std::string_view className) const;
   bool has(std::string_view className) const { return factories_.find(className) != factories_.end(); }
   /// The names a script class looks up (empty when it declares none).
   std::span<const Lookup> lookups(std::string_view className) const;
