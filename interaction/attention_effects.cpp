@@ -58,10 +58,10 @@ void BlinkEffect::start() { startSequence("blinkEffect"); }
 
 Sequence BlinkEffect::blinkEffect() {
   sceneObject().setColor(kHidden);
-  time = runtime().random().range(0.0f, 1.0f);
+  time = random().range(0.0f, 1.0f);
   co_await wait(time);
   sceneObject().setColor(kShown);
-  time = runtime().random().range(0.0f, 1.0f);
+  time = random().range(0.0f, 1.0f);
   co_await wait(time);
   startSequence("blinkEffect");
 }

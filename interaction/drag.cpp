@@ -15,17 +15,17 @@ bool matches(const ToolRow& row, int scene, const SceneObject& tool) {
 
 }  // namespace
 
-Vec3 pointerWorld(Runtime& runtime) {
-  Vec2 s = runtime.pointerScreen();
-  return runtime.camera().screenToWorld({s.x, s.y, 0.0f});
+Vec3 pointerWorld(const ScriptComponent& script) {
+  Vec2 s = script.pointerScreen();
+  return script.screenToWorld({s.x, s.y, 0.0f});
 }
 
 void Drag::pointerDown() {
   // One finger for the rest of the game: nothing turns multi-touch on again.
-  runtime().setMultiTouch(false);
+  setMultiTouch(false);
   SceneObject tool = sceneObject();
   Vec3 p = tool.position();
-  offset = p - pointerWorld(runtime());
+  offset = p - pointerWorld(*this);
   setPosOnUP = {p.x, p.y};
   find("pick").playSound();
   GameManager& gm = GameManager::Instance();
@@ -41,7 +41,7 @@ void Drag::pointerDown() {
 void Drag::pointerDrag() {
   // Every frame while held, moving or not: a tool held still keeps working.
   SceneObject tool = sceneObject();
-  tool.setPosition(pointerWorld(runtime()) + offset);
+  tool.setPosition(pointerWorld(*this) + offset);
   applyDragRules(*this, tool);
   ActionMoveEvent.raise();
 }

@@ -29,6 +29,6 @@ class Drag : public Script<Drag> {
 };
 
 /// The pointer's world point at depth 0, through the main camera.
-Vec3 pointerWorld(Runtime& runtime);
+Vec3 pointerWorld(const ScriptComponent& script);
 
 }  // namespace bw

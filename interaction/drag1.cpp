@@ -9,17 +9,17 @@ constexpr float kPaintTick = 0.1f;   // seconds between ticks
 constexpr float kPaintDone = 0.1f;   // painting is finished at or below this alpha
 constexpr std::string_view kPipe = "paintPipe";
 
-Vec3 pipeWorld(Runtime& rt) { return rt.camera().screenToWorld({rt.pointerScreen().x, Drag1::kPipeScreenY, 0.0f}); }
+Vec3 pipeWorld(const ScriptComponent& s) { return s.screenToWorld({s.pointerScreen().x, Drag1::kPipeScreenY, 0.0f}); }
 
 }  // namespace
 
 void Drag1::pointerDown() {
   // Once painted, the pipe leaves with its own move; presses do nothing.
   if (painted) return;
-  runtime().setMultiTouch(false);
+  setMultiTouch(false);
   SceneObject pipe = sceneObject();
   Vec3 p = pipe.position();
-  offset = p - pipeWorld(runtime());
+  offset = p - pipeWorld(*this);
   setPosOnUP = {p.x, p.y};
   if (pipe.name() == kPipe) {
     pauseTweens(pipe);
@@ -33,7 +33,7 @@ void Drag1::pointerDown() {
 void Drag1::pointerDrag() {
   if (painted) return;
   // The screen y is fixed, so the pipe keeps its height and follows x only.
-  sceneObject().setPosition(pipeWorld(runtime()) + offset);
+  sceneObject().setPosition(pipeWorld(*this) + offset);
   ActionMoveEvent.raise();
 }
 
@@ -64,9 +64,9 @@ Sequence Drag1::pipeAction() {
   layer.setColor(kHidden);
   co_await wait(kPaintTick);
   SceneObject level = find("Scene_01");
-  level.data();
+  level.ensure();
   painted = true;
-  runtime().sendMessage(level.id(), "paintPipe", "Scene_01");
+  sendMessage(level, "paintPipe", "Scene_01");
 }
 
 }  // namespace bw

@@ -77,8 +77,8 @@ void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set
   }
   if (rule.action) {
     SceneObject level = drag.find(set.levelScript);
-    level.data();  // a missing level object stops the frame here, logged
-    drag.runtime().sendMessage(level.id(), rule.action, set.levelScript);
+    // A missing level object stops the frame here, logged.
+    drag.sendMessage(level, rule.action, set.levelScript);
   }
 }
 

@@ -82,7 +82,7 @@ std::string MainMenu::storeAddress(const Settings& settings) {
 
 void MainMenu::rateusButton() {
   // Nothing is awaited and no answer is read: the menu goes on as it is.
-  runtime().openUrl(storeAddress(runtime().settings()));
+  openUrl(storeAddress(settings()));
 }
 
 }  // namespace bw

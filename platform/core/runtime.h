@@ -343,28 +343,4 @@ bool Runtime::guarded(std::string_view script, std::string_view handler, F&& fn)
   return false;
 }
 
-template <class T>
-T& SceneObject::addComponent() const {
-  data();  // throws when the object is missing
-  return static_cast<T&>(runtime_->addComponent(id_, std::make_unique<T>()));
-}
-
-template <class T>
-T* SceneObject::getComponent() const {
-  for (auto& s : data().scripts) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
-  }
-  return nullptr;
-}
-
-template <class T>
-void SceneObject::removeComponent() const {
-  for (auto& s : data().scripts) {
-    if (auto* t = dynamic_cast<T*>(s.get()); t && !t->isRemoved()) {
-      runtime_->removeComponent(*t);
-      return;
-    }
-  }
-}
-
 }  // namespace bw

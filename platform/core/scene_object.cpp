@@ -121,6 +121,17 @@ void SceneObject::addBody3D() const {
   runtime_->addBody3D(id_);
 }
 
+ScriptComponent& SceneObject::attach(std::unique_ptr<ScriptComponent> component) const {
+  data();  // throws when the object is missing
+  return runtime_->addComponent(id_, std::move(component));
+}
+
+std::span<const std::unique_ptr<ScriptComponent>> SceneObject::scripts() const { return data().scripts; }
+
+void SceneObject::detach(ScriptComponent& component) const { runtime_->removeComponent(component); }
+
+bool isRemoved(const ScriptComponent& component) { return component.isRemoved(); }
+
 void SceneObject::destroy() const {
   data();
   runtime_->destroy(id_);

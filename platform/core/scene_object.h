@@ -6,6 +6,8 @@
 // the current handler or sequence step, logs it and stops only that work.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,7 +18,10 @@
 namespace bw {
 
 class Runtime;
+class ScriptComponent;
 struct ObjectRecord;
+
+bool isRemoved(const ScriptComponent& component);
 
 // A failed operation on a scene object: the object is missing, or it lacks
 // the component the operation needs. what() reads e.g.
@@ -98,13 +103,47 @@ class SceneObject {
   /// Keep this object (and its children) through scene loads.
   void keepAlive() const;
 
-  /// The object's record; throws ScriptError when it does not exist.
+  /// Throws ScriptError now when the object does not exist (a handler that
+  /// must stop before its first real operation calls this).
+  void ensure() const { data(); }
+
+  /// The runtime's record of the object; throws ScriptError when it does not
+  /// exist. For platform code: game code works through the calls above.
   ObjectRecord& data() const;
 
  private:
   Runtime* runtime_ = nullptr;
   ObjectId id_;
   std::string missing_;  // the name that was looked up, when nothing was found
+
+  ScriptComponent& attach(std::unique_ptr<ScriptComponent> component) const;
+  std::span<const std::unique_ptr<ScriptComponent>> scripts() const;
+  void detach(ScriptComponent& component) const;
 };
+
+// [SECTION] Template definitions
+
+template <class T>
+T& SceneObject::addComponent() const {
+  return static_cast<T&>(attach(std::make_unique<T>()));
+}
+
+template <class T>
+T* SceneObject::getComponent() const {
+  for (const auto& s : scripts()) {
+    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::removeComponent() const {
+  for (const auto& s : scripts()) {
+    if (auto* t = dynamic_cast<T*>(s.get()); t && !isRemoved(*t)) {
+      detach(*t);
+      return;
+    }
+  }
+}
 
 }  // namespace bw

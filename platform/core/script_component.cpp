@@ -21,6 +21,18 @@ SceneObject ScriptComponent::find(std::string_view name) const { return runtime_
 int ScriptComponent::sceneIndex() const { return runtime_->sceneIndex(); }
 void ScriptComponent::loadScene(int buildIndex) const { runtime_->loadScene(buildIndex); }
 
+void ScriptComponent::sendMessage(const SceneObject& target, std::string_view method,
+                                  std::string_view scriptClass) const {
+  target.ensure();
+  runtime_->sendMessage(target.id(), method, scriptClass);
+}
+void ScriptComponent::openUrl(const std::string& url) const { runtime_->openUrl(url); }
+const Settings& ScriptComponent::settings() const { return runtime_->settings(); }
+Random& ScriptComponent::random() const { return runtime_->random(); }
+void ScriptComponent::setMultiTouch(bool enabled) const { runtime_->setMultiTouch(enabled); }
+Vec2 ScriptComponent::pointerScreen() const { return runtime_->pointerScreen(); }
+Vec3 ScriptComponent::screenToWorld(Vec3 screen) const { return runtime_->camera().screenToWorld(screen); }
+
 void ScriptComponent::startSequence(std::string_view name) {
   if (!hasMethod(name)) {
     runtime_->sendMessage(object_, name, className());  // logs the unknown name

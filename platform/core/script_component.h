@@ -35,7 +35,9 @@
 
 namespace bw {
 
+class Random;
 class Runtime;
+class Settings;
 
 // An authored field value as the scene file gives it.
 using FieldValue = std::variant<bool, int64_t, double, std::string>;
@@ -67,9 +69,24 @@ class ScriptComponent {
   // [SECTION] Helpers for scripts
   SceneObject sceneObject() const;
   SceneObject find(std::string_view name) const;
-  Runtime& runtime() const { return *runtime_; }
   int sceneIndex() const;
   void loadScene(int buildIndex) const;
+
+  /// Call `method` by name on the first script of `target` that knows it
+  /// (only scripts of class `scriptClass`, when given); an unknown name is
+  /// logged. Throws ScriptError when the target is missing.
+  void sendMessage(const SceneObject& target, std::string_view method, std::string_view scriptClass = {}) const;
+  /// Open a web address in the system's browser or store.
+  void openUrl(const std::string& url) const;
+  const Settings& settings() const;
+  Random& random() const;
+
+  /// Track one pointer only (false), or every finger (true).
+  void setMultiTouch(bool enabled) const;
+  /// The pointer's current position on screen, pixels from the bottom-left.
+  Vec2 pointerScreen() const;
+  /// A screen point (pixels, with a depth) to world units through the camera.
+  Vec3 screenToWorld(Vec3 screen) const;
 
   /// Start a sequence of this script by name; it runs to its first wait now.
   void startSequence(std::string_view name);
