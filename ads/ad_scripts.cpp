@@ -1,15 +1,10 @@
-// The advertising scripts the scene files can use, and the loading scene
-// that stands on the ad controller.
+// The advertising scripts the scene files can use.
 #include "ads/ad_scripts.h"
 
 #include "ads/google_admob_controller.h"
-#include "shell/game_loading.h"
 
 namespace bw {
 
-void registerAdScripts(ScriptRegistry& registry) {
-  registry.add<GoogleAdMobController>();
-  registry.add<GameLoading>();
-}
+void registerAdScripts(ScriptRegistry& registry) { registry.add<GoogleAdMobController>(); }
 
 }  // namespace bw

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/game_ads.h"
+#include "game/game_scripts.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/io/clips.h"
@@ -24,7 +25,6 @@
 #include "platform/media/game_window.h"
 #include "platform/media/sdl_audio.h"
 #include "platform/physics/box2d_physics.h"
-#include "shell/game_scripts.h"
 
 #ifndef BW_ASSETS_DIR
 #define BW_ASSETS_DIR "assets"

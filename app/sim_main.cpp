@@ -5,7 +5,7 @@
 
 #include "app/sim.h"
 #include "app/sim_setup.h"
-#include "shell/game_scripts.h"
+#include "game/game_scripts.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

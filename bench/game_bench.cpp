@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "app/sim_setup.h"
+#include "game/game_scripts.h"
 #include "platform/media/screenshot.h"
-#include "shell/game_manager.h"
-#include "shell/game_scripts.h"
+#include "state/game_manager.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {

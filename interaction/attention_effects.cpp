@@ -66,15 +66,4 @@ Sequence BlinkEffect::blinkEffect() {
   startSequence("blinkEffect");
 }
 
-void registerAttentionEffects(ScriptRegistry& registry) {
-  registry.add<ScaleBtnEffect>();
-  registry.add<ButtonEffect>();
-  registry.add<ArrowEffect>();
-  registry.add<DownArrowEffect>();
-  registry.add<LeftArrowEffect>();
-  registry.add<PlayButtonTween>();
-  registry.add<Rotation>();
-  registry.add<BlinkEffect>();
-}
-
 }  // namespace bw

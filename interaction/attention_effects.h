@@ -71,6 +71,4 @@ class BlinkEffect : public Script<BlinkEffect> {
   float time = 0.0f;  // seconds: length of the blink phase under way
 };
 
-void registerAttentionEffects(ScriptRegistry& registry);
-
 }  // namespace bw

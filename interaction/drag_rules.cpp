@@ -3,7 +3,7 @@
 #include "interaction/drag_rules.h"
 
 #include "interaction/drag.h"
-#include "shell/scenes.h"
+#include "state/scenes.h"
 
 namespace bw {
 

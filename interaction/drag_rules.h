@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/script.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 namespace bw {
 

@@ -4,7 +4,7 @@
 // out three dents in order. The tyre tool, then the wheel hammer, work on
 // wheel 1 and then wheel 2; the new tyres go on in the opposite order.
 #include "interaction/drag_rules.h"
-#include "shell/scenes.h"
+#include "state/scenes.h"
 
 namespace bw {
 namespace {

@@ -2,7 +2,7 @@
 // handlers of Drag apply every matching row in this order.
 #include "interaction/drag_tools.h"
 
-#include "shell/scenes.h"
+#include "state/scenes.h"
 
 namespace bw {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 namespace bw {
 

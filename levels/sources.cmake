@@ -1,3 +1,4 @@
 list(APPEND BW_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/level1/scene_01.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level_scripts.cpp
 )

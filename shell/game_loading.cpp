@@ -2,7 +2,7 @@
 #include "shell/game_loading.h"
 
 #include "ads/google_admob_controller.h"
-#include "shell/scenes.h"
+#include "state/scenes.h"
 
 namespace bw {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "interaction/attention_effects.h"
 #include "platform/core/url.h"
-#include "shell/scenes.h"
+#include "state/scenes.h"
 
 namespace bw {
 namespace {

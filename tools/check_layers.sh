@@ -1,19 +1,66 @@
 #!/usr/bin/env bash
-# Layer boundaries: game code (shell/, interaction/, levels/, ads/) never
-# includes SDL, Box2D or JSON headers — only platform/ does — and platform/
-# never names the game's scripts. Prints each offence; exits 1 if any.
+# Layer boundaries, checked on the includes of every source file.
+#
+#   app, tools, tests, bench
+#     -> game/ (the one list of script registrations)
+#       -> levels/ -> interaction/ -> state/
+#          shell/  -> state/, the ad controller's header, the attention effects
+#          ads/    -> state/
+#     -> platform/ (the only code that includes SDL, Box2D or JSON headers)
+#
+# Game code sees the runtime through platform/core/script.h; the runtime's
+# internal headers, platform/io and platform/media are platform's own.
+# Prints each offence; exits 1 if any.
 set -u
 root="${1:-$(dirname "$0")/..}"
 cd "$root" || exit 2
 bad=0
-hits=$(grep -rnE '#include\s*[<"](SDL|box2d/|nlohmann/)' shell interaction levels ads 2>/dev/null)
-if [ -n "$hits" ]; then
-  echo "game code includes a platform-only header:"; echo "$hits"; bad=1
-fi
-hits=$(grep -rnE '#include\s*"(shell|interaction|levels|ads)/' platform 2>/dev/null)
-if [ -n "$hits" ]; then
-  echo "platform code includes game code:"; echo "$hits"; bad=1
-fi
+game_dirs="state shell interaction levels ads game"
+
+report() {  # report TITLE HITS
+  if [ -n "$2" ]; then
+    echo "$1:"; echo "$2"; bad=1
+  fi
+}
+
+includes() {  # includes DIR: every #include line of the folder's sources
+  grep -rnE '^\s*#\s*include\s*[<"]' "$1" --include='*.cpp' --include='*.h' 2>/dev/null
+}
+
+# [SECTION] Game code and the platform
+for d in $game_dirs; do
+  report "game code includes a platform-only header ($d/)" \
+    "$(includes "$d" | grep -E '[<"](SDL|box2d/|nlohmann/|platform/(io|media|physics)/|platform/core/(runtime|object_record)|platform/tween/tween_engine)')"
+  report "game code includes a program, tool or test ($d/)" \
+    "$(includes "$d" | grep -E '"(app|tools|tests|bench)/')"
+done
+
+# [SECTION] Arrows between game folders: FOLDER=what it may include
+allowed=(
+  "state="
+  "interaction=state/"
+  "levels=interaction/ state/"
+  "shell=state/ ads/google_admob_controller.h interaction/attention_effects.h"
+  "ads=state/"
+  "game=shell/shell_scripts.h interaction/interaction_scripts.h levels/level_scripts.h ads/ad_scripts.h"
+)
+for entry in "${allowed[@]}"; do
+  dir=${entry%%=*}
+  ok="$dir/ ${entry#*=}"
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    target=$(echo "$line" | sed -E 's/.*#\s*include\s*"([^"]*)".*/\1/')
+    pass=0
+    for a in $ok; do
+      case "$target" in "$a"*) pass=1 ;; esac
+    done
+    [ $pass -eq 1 ] || report "$dir/ may not include $target" "$line"
+  done < <(includes "$dir" | grep -E "\"($(echo $game_dirs | tr ' ' '|'))/")
+done
+
+# [SECTION] Platform names no game code
+report "platform code includes game code" \
+  "$(includes platform | grep -E "\"($(echo $game_dirs | tr ' ' '|'))/")"
 # Comments may use the game as an example; code may not.
 names='Scene_0[123]|GameManager|MainMenu|GoogleAdMobController'
 hits=$(grep -rnwE "$names" platform --include='*.cpp' --include='*.h' 2>/dev/null | grep -vE ":[0-9]+:[^\"]*//.*($names)")

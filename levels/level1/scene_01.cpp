@@ -8,8 +8,8 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag1.h"
-#include "shell/game_manager.h"
-#include "shell/scenes.h"
+#include "state/game_manager.h"
+#include "state/scenes.h"
 
 namespace bw {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "shell/game_scripts.h"
+#include "game/game_scripts.h"
 
 namespace bw::test {
 

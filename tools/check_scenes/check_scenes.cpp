@@ -10,10 +10,10 @@
 #include <set>
 #include <string>
 
+#include "game/game_scripts.h"
 #include "interaction/drag_rules.h"
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
-#include "shell/game_scripts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/sim_setup.h"
-#include "shell/game_scripts.h"
+#include "game/game_scripts.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw::test {

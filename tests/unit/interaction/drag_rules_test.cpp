@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 #include "tests/unit/interaction/level_stub.h"
 
 namespace bw {

@@ -1,7 +1,7 @@
 // Picking a tool up, carrying it and putting it back.
 #include <gtest/gtest.h>
 
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 #include "tests/unit/interaction/level_stub.h"
 
 namespace bw {

@@ -8,6 +8,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag1.h"
+#include "interaction/interaction_scripts.h"
 #include "platform/core/script.h"
 #include "tests/support/scene_fixture.h"
 
@@ -52,9 +53,7 @@ class LevelStub : public Script<LevelStub> {
 
 inline ScriptRegistry dragRegistry() {
   ScriptRegistry r;
-  registerAttentionEffects(r);
-  r.add<Drag>();
-  r.add<Drag1>();
+  registerInteractionScripts(r);
   r.add<LevelStub>();
   return r;
 }

@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "app/sim_setup.h"
+#include "game/game_scripts.h"
 #include "interaction/drag.h"
 #include "levels/level1/scene_01.h"
-#include "shell/game_manager.h"
-#include "shell/game_scripts.h"
-#include "shell/scenes.h"
+#include "state/game_manager.h"
+#include "state/scenes.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {

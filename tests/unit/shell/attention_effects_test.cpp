@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/game_scripts.h"
+#include "game/game_scripts.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/sim_setup.h"
+#include "game/game_scripts.h"
 #include "shell/bg_sound_controller.h"
-#include "shell/game_scripts.h"
-#include "shell/scenes.h"
+#include "state/scenes.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {

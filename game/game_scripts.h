@@ -1,4 +1,5 @@
-// Registers every script class the game's scenes may name.
+// Registers every script class the game's scenes may name: each game folder
+// registers its own, and this is the one list of folders.
 #pragma once
 
 #include "platform/core/script_component.h"

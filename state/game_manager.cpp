@@ -1,4 +1,4 @@
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 namespace bw {
 

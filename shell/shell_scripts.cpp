@@ -1,0 +1,17 @@
+#include "shell/shell_scripts.h"
+
+#include "shell/bg_sound_controller.h"
+#include "shell/demo_scene.h"
+#include "shell/game_loading.h"
+#include "shell/main_menu.h"
+
+namespace bw {
+
+void registerShellScripts(ScriptRegistry& registry) {
+  registry.add<DemoScene>();
+  registry.add<MainMenu>();
+  registry.add<BgSoundController>();
+  registry.add<GameLoading>();
+}
+
+}  // namespace bw

@@ -1,0 +1,3 @@
+list(APPEND BW_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/game_manager.cpp
+)
