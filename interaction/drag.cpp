@@ -10,7 +10,7 @@ namespace {
 
 bool matches(const ToolRow& row, int scene, const SceneObject& tool) {
   if (row.scene != scene) return false;
-  return row.byTag ? tool.tag() == row.match : tool.name() == row.match;
+  return row.tag ? tool.tag() == row.tag : tool.name() == row.name;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ void Drag::pointerDown() {
     if (!matches(row, sceneIndex(), tool)) continue;
     pauseTweens(tool);
     tool.setSortingOrder(kHeldOrder);
-    for (const char* indicator : row.indicator.choose(gm)) find(indicator).setColor(kShown);
+    for (const char* indicator : chooseIndicators(row.indicator, gm)) find(indicator).setColor(kShown);
   }
   ActionDownEvent.raise();
 }
@@ -57,7 +57,7 @@ void Drag::pointerUp() {
     if (row.stopSound) find(row.stopSound).stopSound();
     if (row.stopParticles) find(row.stopParticles).stopParticles();
     if (row.releaseOrder) tool.setSortingOrder(*row.releaseOrder);
-    for (const char* indicator : row.indicator.choose(gm)) find(indicator).setColor(kHidden);
+    for (const char* indicator : chooseIndicators(row.indicator, gm)) find(indicator).setColor(kHidden);
   }
   ActionUpEvent.raise();
 }

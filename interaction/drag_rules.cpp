@@ -7,24 +7,6 @@
 
 namespace bw {
 
-bool RuleGuard::holds(const GameManager& gm) const {
-  switch (on) {
-    case On::None:
-      return true;
-    case On::CountSandPaper:
-      return gm.countSandPaper == value;
-    case On::CountHammer:
-      return gm.countHammer == value;
-    case On::CountTyreTool:
-      return gm.countTyreTool == value;
-    case On::MudLightRight:
-      return gm.mudLightRight;
-    case On::MudLightLeft:
-      return gm.mudLightLeft;
-  }
-  return false;
-}
-
 const RuleSet* rulesForScene(int sceneIndex) {
   const RuleSet* sets[] = {&level1Rules()};
   for (const RuleSet* s : sets) {
@@ -44,10 +26,9 @@ void setAlpha(const SceneObject& o, float a) { o.setColor({1.0f, 1.0f, 1.0f, a})
 
 void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set, const DragRule& rule) {
   GameManager& gm = GameManager::Instance();
-  if (rule.fade) {
-    if (rule.sound && drag.find(rule.sound).soundPlaying()) drag.find(rule.sound).stopSound();
-    if (rule.particles && drag.find(rule.particles).particlesPlaying()) drag.find(rule.particles).stopParticles();
-  }
+  const Fade& fade = rule.fade;
+  if (fade.sound && drag.find(fade.sound).soundPlaying()) drag.find(fade.sound).stopSound();
+  if (fade.particles && drag.find(fade.particles).particlesPlaying()) drag.find(fade.particles).stopParticles();
   for (const RuleStep& s : rule.completion) {
     switch (s.op) {
       case RuleStep::Op::HideIndicator:
@@ -68,7 +49,7 @@ void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set
         drag.stopTweens(tool);
         break;
       case RuleStep::Op::SetFlag:
-        (s.flag == GmFlag::MudLightRight ? gm.mudLightRight : gm.mudLightLeft) = s.value;
+        gm.*s.flag = s.value;
         break;
       case RuleStep::Op::SetOrder:
         tool.setSortingOrder(s.order);
@@ -76,23 +57,23 @@ void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set
     }
   }
   if (rule.action) {
-    SceneObject level = drag.find(set.levelScript);
     // A missing level object stops the frame here, logged.
-    drag.sendMessage(level, rule.action, set.levelScript);
+    std::string_view script = scenes::levelScript(set.scene);
+    drag.sendMessage(drag.find(script), rule.action, script);
   }
 }
 
-void work(ScriptComponent& drag, const DragRule& rule, float alpha) {
-  if (rule.sound) {
-    SceneObject s = drag.find(rule.sound);
+void work(ScriptComponent& drag, const Fade& fade, float alpha) {
+  if (fade.sound) {
+    SceneObject s = drag.find(fade.sound);
     if (!s.soundPlaying()) s.playSound();
   }
-  if (rule.particles) {
-    SceneObject p = drag.find(rule.particles);
+  if (fade.particles) {
+    SceneObject p = drag.find(fade.particles);
     if (!p.particlesPlaying()) p.playParticles();
   }
-  setAlpha(drag.find(rule.progress.name), alpha + rule.progress.step);
-  for (const FadeLayer& c : rule.companions) {
+  setAlpha(drag.find(fade.progress.name), alpha + fade.progress.step);
+  for (const FadeLayer& c : fade.companions) {
     SceneObject layerObj = drag.find(c.name);
     setAlpha(layerObj, layerObj.color().a + c.step);
   }
@@ -115,16 +96,17 @@ void applyDragRules(ScriptComponent& drag, const SceneObject& tool) {
       if (!inside(drag, rule.area, p)) continue;
     }
     if (!rule.guard.holds(gm)) continue;
-    if (!rule.fade) {
+    if (!rule.isFade()) {
       complete(drag, tool, *set, rule);
       continue;
     }
-    float a = drag.find(rule.progress.name).color().a;
-    bool down = rule.progress.step < 0.0f;
-    bool working = down ? a > rule.threshold : a < rule.threshold;
-    bool done = down ? a <= rule.threshold : a >= rule.threshold;
+    const Fade& fade = rule.fade;
+    float a = drag.find(fade.progress.name).color().a;
+    bool down = fade.progress.step < 0.0f;
+    bool working = down ? a > fade.threshold : a < fade.threshold;
+    bool done = down ? a <= fade.threshold : a >= fade.threshold;
     if (working) {
-      work(drag, rule, a);
+      work(drag, fade, a);
     } else if (done) {
       complete(drag, tool, *set, rule);
     }
@@ -137,41 +119,27 @@ void applyDragRules(ScriptComponent& drag, const SceneObject& tool) {
 
 namespace bw {
 
-std::string_view levelScriptFor(int sceneIndex) {
-  switch (sceneIndex) {
-    case scenes::kLevel1:
-      return "Scene_01";
-    case scenes::kLevel2:
-      return "Scene_02";
-    case scenes::kLevel3:
-      return "Scene_03";
-    default:
-      return {};
-  }
-}
-
 std::vector<Lookup> dragLookups(int sceneIndex) {
   std::vector<Lookup> out;
   bool any = false;
   for (const ToolRow& row : toolRows()) {
     if (row.scene != sceneIndex) continue;
     any = true;
-    if (!row.byTag) out.push_back({row.match, Needs::Sprite});
-    for (const char* n : row.indicator.names)
-      if (n) out.push_back({n, Needs::Sprite});
+    if (row.name) out.push_back({row.name, Needs::Sprite});
+    for (const IndicatorOption& option : row.indicator) out.push_back({option.name, Needs::Sprite});
     if (row.stopSound) out.push_back({row.stopSound, Needs::Sound});
     if (row.stopParticles) out.push_back({row.stopParticles, Needs::Particles});
   }
   if (const RuleSet* set = rulesForScene(sceneIndex)) {
     any = true;
-    out.push_back({set->levelScript, Needs::Object});
+    out.push_back({scenes::levelScript(sceneIndex), Needs::Object});
     for (const DragRule& r : set->rules) {
       out.push_back({r.tool, Needs::Sprite});
       out.push_back({r.area, Needs::Sprite});
-      if (r.progress.name) out.push_back({r.progress.name, Needs::Sprite});
-      for (const FadeLayer& c : r.companions) out.push_back({c.name, Needs::Sprite});
-      if (r.sound) out.push_back({r.sound, Needs::Sound});
-      if (r.particles) out.push_back({r.particles, Needs::Particles});
+      if (r.fade.progress.name) out.push_back({r.fade.progress.name, Needs::Sprite});
+      for (const FadeLayer& c : r.fade.companions) out.push_back({c.name, Needs::Sprite});
+      if (r.fade.sound) out.push_back({r.fade.sound, Needs::Sound});
+      if (r.fade.particles) out.push_back({r.fade.particles, Needs::Particles});
       for (const RuleStep& s : r.completion)
         if (s.name) out.push_back({s.name, Needs::Sprite});
     }

@@ -9,76 +9,63 @@
 namespace bw {
 namespace {
 
-using On = RuleGuard::On;
+using GM = GameManager;
 
 constexpr float kStep = 0.003f;       // alpha per working frame: 300 frames, 5 s at 60 fps
 constexpr float kFadeOutDone = 0.1f;  // a fade-out is done at or below this alpha
 constexpr float kFadeInDone = 0.9f;   // a fade-in is done at or above this alpha
 
-DragRule rule(const char* tool, const char* area, RuleGuard guard, bool fade) {
-  DragRule r;
-  r.tool = tool;
-  r.area = area;
-  r.guard = guard;
-  r.fade = fade;
-  return r;
+// A sanding pass: `layer` is sanded away while `revealed` comes up.
+constexpr DragRule sanding(int32_t use, const char* layer, const char* revealed, const char* action) {
+  return {.tool = "sandPaper2",
+          .area = "rect1",
+          .guard = when(&GM::countSandPaper, use),
+          .fade = {.progress = {layer, -kStep},
+                   .threshold = kFadeOutDone,
+                   .companions = {{revealed, +kStep}},
+                   .sound = "sandPaperSound"},
+          .completion = {hide("ind1"), setLayer(layer, 0.0f), setLayer(revealed, 1.0f), removeDrag()},
+          .action = action};
 }
 
-DragRule instant(const char* tool, const char* area, RuleGuard guard, const char* indicator, const char* action) {
-  DragRule r = rule(tool, area, guard, false);
-  r.completion = {hide(indicator), removeDrag(), stopTweens()};
-  r.action = action;
-  return r;
+// A tool that does its work the moment it reaches its spot.
+constexpr DragRule onEntry(const char* tool, const char* area, Guard guard, const char* indicator, const char* action) {
+  return {.tool = tool,
+          .area = area,
+          .guard = guard,
+          .completion = {hide(indicator), removeDrag(), stopTweens()},
+          .action = action};
 }
 
-std::vector<DragRule> makeRules() {
-  std::vector<DragRule> rules;
-  // 1. First sanding: the scratches go, bare metal comes up.
-  DragRule sandScratches = rule("sandPaper2", "rect1", {On::CountSandPaper, 1}, true);
-  sandScratches.progress = {"scratches", -kStep};
-  sandScratches.threshold = kFadeOutDone;
-  sandScratches.companions = {{"afterScratches", +kStep}};
-  sandScratches.sound = "sandPaperSound";
-  sandScratches.completion = {hide("ind1"), layer("scratches", 0.0f), layer("afterScratches", 1.0f), removeDrag()};
-  sandScratches.action = "scratches";
-  rules.push_back(sandScratches);
-  // 2. Second sanding: the filler is smoothed away, the sanded filler comes up.
-  DragRule sandFiller = rule("sandPaper2", "rect1", {On::CountSandPaper, 2}, true);
-  sandFiller.progress = {"fillerLayer", -kStep};
-  sandFiller.threshold = kFadeOutDone;
-  sandFiller.companions = {{"afterFiller", +kStep}};
-  sandFiller.sound = "sandPaperSound";
-  sandFiller.completion = {hide("ind1"), layer("fillerLayer", 0.0f), layer("afterFiller", 1.0f), removeDrag()};
-  sandFiller.action = "afterFiller";
-  rules.push_back(sandFiller);
-  // 3. The brush lays the filler on.
-  DragRule brush = rule("brush2", "rect1", {}, true);
-  brush.progress = {"fillerLayer", +kStep};
-  brush.threshold = kFadeInDone;
-  brush.sound = "brushSound";
-  brush.completion = {hide("ind1"), layer("fillerLayer", 1.0f), removeDrag()};
-  brush.action = "fillerLayer";
-  rules.push_back(brush);
-  // 4-6. Three dents, in order.
-  rules.push_back(instant("hammer3", "rectIndRed1", {On::CountHammer, 0}, "indRed1", "hammer1"));
-  rules.push_back(instant("hammer3", "rectIndRed2", {On::CountHammer, 1}, "indRed2", "hammer2"));
-  rules.push_back(instant("hammer3", "rectIndRed3", {On::CountHammer, 2}, "indRed3", "hammer3"));
-  // 7-10. Screws, then wheels: wheel 1 first, wheel 2 next.
-  rules.push_back(instant("tyreTool2", "rectTyre1", {On::CountTyreTool, 1}, "ind3", "openScrew1"));
-  rules.push_back(instant("tyreTool2", "rectTyre2", {On::CountTyreTool, 2}, "ind4", "openScrew2"));
-  rules.push_back(instant("hammer4", "rectTyre1", {On::CountTyreTool, 1}, "ind3", "openTyre1"));
-  rules.push_back(instant("hammer4", "rectTyre2", {On::CountTyreTool, 2}, "ind4", "openTyre2"));
-  // 11-12. New tyres: the first to wheel 2's place, the second to wheel 1's.
-  rules.push_back(instant("newTyre1", "rectTyre2", {}, "ind4", "placeNewTyre1"));
-  rules.push_back(instant("newTyre2", "rectTyre1", {}, "ind3", "placeNewTyre2"));
-  return rules;
-}
+constexpr DragRule kRules[] = {
+    // 1-2. First sanding: the scratches go, bare metal comes up. Second:
+    // the filler is smoothed away, the sanded filler comes up.
+    sanding(1, "scratches", "afterScratches", "scratches"),
+    sanding(2, "fillerLayer", "afterFiller", "afterFiller"),
+    // 3. The brush lays the filler on.
+    {.tool = "brush2",
+     .area = "rect1",
+     .fade = {.progress = {"fillerLayer", +kStep}, .threshold = kFadeInDone, .sound = "brushSound"},
+     .completion = {hide("ind1"), setLayer("fillerLayer", 1.0f), removeDrag()},
+     .action = "fillerLayer"},
+    // 4-6. Three dents, in order.
+    onEntry("hammer3", "rectIndRed1", when(&GM::countHammer, 0), "indRed1", "hammer1"),
+    onEntry("hammer3", "rectIndRed2", when(&GM::countHammer, 1), "indRed2", "hammer2"),
+    onEntry("hammer3", "rectIndRed3", when(&GM::countHammer, 2), "indRed3", "hammer3"),
+    // 7-10. Screws, then wheels: wheel 1 first, wheel 2 next.
+    onEntry("tyreTool2", "rectTyre1", when(&GM::countTyreTool, 1), "ind3", "openScrew1"),
+    onEntry("tyreTool2", "rectTyre2", when(&GM::countTyreTool, 2), "ind4", "openScrew2"),
+    onEntry("hammer4", "rectTyre1", when(&GM::countTyreTool, 1), "ind3", "openTyre1"),
+    onEntry("hammer4", "rectTyre2", when(&GM::countTyreTool, 2), "ind4", "openTyre2"),
+    // 11-12. New tyres: the first to wheel 2's place, the second to wheel 1's.
+    onEntry("newTyre1", "rectTyre2", {}, "ind4", "placeNewTyre1"),
+    onEntry("newTyre2", "rectTyre1", {}, "ind3", "placeNewTyre2"),
+};
 
 }  // namespace
 
 const RuleSet& level1Rules() {
-  static const std::vector<DragRule> rules = makeRules();
-  static const RuleSet set{scenes::kLevel1, "Scene_01", rules};
+  static constexpr RuleSet set{scenes::kLevel1, kRules};
   return set;
 }
 

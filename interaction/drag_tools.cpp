@@ -7,61 +7,61 @@
 namespace bw {
 namespace {
 
-using By = IndicatorChoice::By;
+using GM = GameManager;
+using scenes::kLevel1;
+using scenes::kLevel2;
+using scenes::kLevel3;
 
-IndicatorChoice fixed(const char* name) { return {By::Fixed, {name, nullptr, nullptr}}; }
+constexpr IndicatorChoice fixed(const char* name) { return {{.name = name}}; }
 
-const ToolRow kRows[] = {
+// The dent the hammer is due at, by the dents done so far.
+constexpr IndicatorChoice kDentMarks = {{when(&GM::countHammer, 0), "indRed1"},
+                                        {when(&GM::countHammer, 1), "indRed2"},
+                                        {when(&GM::countHammer, 2), "indRed3"}};
+// The wheel being worked on.
+constexpr IndicatorChoice kWheelMarks = {{when(&GM::countTyreTool, 1), "ind3"}, {when(&GM::countTyreTool, 2), "ind4"}};
+// The head-lamp the light tools are due at; both flags set shows both.
+constexpr IndicatorChoice kLampMarks = {{when(&GM::mudLightRight), "ind3"}, {when(&GM::mudLightLeft), "ind4"}};
+
+constexpr ToolRow kRows[] = {
     // Level 1
-    {scenes::kLevel1, false, "sandPaper2", fixed("ind1"), "sandPaperSound", nullptr, std::nullopt},
-    {scenes::kLevel1,
-     false,
-     "hammer3",
-     {By::CountHammer, {"indRed1", "indRed2", "indRed3"}},
-     nullptr,
-     nullptr,
-     std::nullopt},
-    {scenes::kLevel1, false, "tyreTool2", {By::CountTyreTool, {"ind3", "ind4", nullptr}}, nullptr, nullptr, 10},
-    {scenes::kLevel1, false, "hammer4", {By::CountTyreTool, {"ind3", "ind4", nullptr}}, nullptr, nullptr, 10},
-    {scenes::kLevel1, false, "newTyre1", fixed("ind4"), nullptr, nullptr, 10},
-    {scenes::kLevel1, false, "newTyre2", fixed("ind3"), nullptr, nullptr, 10},
-    {scenes::kLevel1, false, "brush2", fixed("ind1"), "brushSound", nullptr, std::nullopt},
+    {.scene = kLevel1, .name = "sandPaper2", .indicator = fixed("ind1"), .stopSound = "sandPaperSound"},
+    {.scene = kLevel1, .name = "hammer3", .indicator = kDentMarks},
+    {.scene = kLevel1, .name = "tyreTool2", .indicator = kWheelMarks, .releaseOrder = 10},
+    {.scene = kLevel1, .name = "hammer4", .indicator = kWheelMarks, .releaseOrder = 10},
+    {.scene = kLevel1, .name = "newTyre1", .indicator = fixed("ind4"), .releaseOrder = 10},
+    {.scene = kLevel1, .name = "newTyre2", .indicator = fixed("ind3"), .releaseOrder = 10},
+    {.scene = kLevel1, .name = "brush2", .indicator = fixed("ind1"), .stopSound = "brushSound"},
     // Level 2
-    {scenes::kLevel2, true, "lightMudRemover", {By::MudLights, {"ind3", "ind4", nullptr}}, nullptr, "SprayCore1", 2},
-    {scenes::kLevel2, false, "bottle2", fixed("ind5"), nullptr, "SprayCore2", 2},
-    {scenes::kLevel2, false, "wiper", fixed("ind5"), nullptr, nullptr, 2},
-    {scenes::kLevel2, true, "wipers", fixed("ind5"), nullptr, nullptr, 3},
-    {scenes::kLevel2, false, "oilTray", fixed("ind7"), nullptr, nullptr, 2},
-    {scenes::kLevel2, false, "screwDriver", fixed("ind8"), nullptr, nullptr, 2},
-    {scenes::kLevel2, false, "kief", fixed("ind6"), nullptr, nullptr, std::nullopt},
-    {scenes::kLevel2, false, "oilGallon", fixed("ind6"), nullptr, nullptr, std::nullopt},
+    {.scene = kLevel2,
+     .tag = "lightMudRemover",
+     .indicator = kLampMarks,
+     .stopParticles = "SprayCore1",
+     .releaseOrder = 2},
+    {.scene = kLevel2, .name = "bottle2", .indicator = fixed("ind5"), .stopParticles = "SprayCore2", .releaseOrder = 2},
+    {.scene = kLevel2, .name = "wiper", .indicator = fixed("ind5"), .releaseOrder = 2},
+    {.scene = kLevel2, .tag = "wipers", .indicator = fixed("ind5"), .releaseOrder = 3},
+    {.scene = kLevel2, .name = "oilTray", .indicator = fixed("ind7"), .releaseOrder = 2},
+    {.scene = kLevel2, .name = "screwDriver", .indicator = fixed("ind8"), .releaseOrder = 2},
+    {.scene = kLevel2, .name = "kief", .indicator = fixed("ind6")},
+    {.scene = kLevel2, .name = "oilGallon", .indicator = fixed("ind6")},
     // Level 3
-    {scenes::kLevel3, false, "stainRemover", fixed("ind3"), "spraySound", "sprayParticles", 2},
-    {scenes::kLevel3, true, "glass", fixed("ind6"), nullptr, nullptr, 10},
+    {.scene = kLevel3,
+     .name = "stainRemover",
+     .indicator = fixed("ind3"),
+     .stopSound = "spraySound",
+     .stopParticles = "sprayParticles",
+     .releaseOrder = 2},
+    {.scene = kLevel3, .tag = "glass", .indicator = fixed("ind6"), .releaseOrder = 10},
 };
 
 }  // namespace
 
-std::vector<const char*> IndicatorChoice::choose(const GameManager& gm) const {
-  switch (by) {
-    case By::Fixed:
-      return {names[0]};
-    case By::CountHammer:
-      if (gm.countHammer >= 0 && gm.countHammer <= 2) return {names[gm.countHammer]};
-      return {};
-    case By::CountTyreTool:
-      if (gm.countTyreTool == 1) return {names[0]};
-      if (gm.countTyreTool == 2) return {names[1]};
-      return {};
-    case By::MudLights: {
-      // Each flag is tested on its own: both set shows both lamps' markers.
-      std::vector<const char*> out;
-      if (gm.mudLightRight) out.push_back(names[0]);
-      if (gm.mudLightLeft) out.push_back(names[1]);
-      return out;
-    }
-  }
-  return {};
+FixedList<const char*, 3> chooseIndicators(const IndicatorChoice& choice, const GameManager& gm) {
+  FixedList<const char*, 3> out;
+  for (const IndicatorOption& option : choice)
+    if (option.guard.holds(gm)) out.push(option.name);
+  return out;
 }
 
 std::span<const ToolRow> toolRows() { return kRows; }

@@ -7,29 +7,30 @@
 #include <string_view>
 #include <vector>
 
-#include "state/game_manager.h"
+#include "interaction/rule_data.h"
+#include "platform/core/script_component.h"
 
 namespace bw {
 
-// Which indicator a row shows on press and hides on release. Most rows name
-// one; some pick it from a GameManager counter or flag when the handler runs.
-struct IndicatorChoice {
-  enum class By { Fixed, CountHammer, CountTyreTool, MudLights };
-  By by = By::Fixed;
-  const char* names[3] = {nullptr, nullptr, nullptr};
-
-  /// The indicators to act on now (none when no listed value matches).
-  std::vector<const char*> choose(const GameManager& gm) const;
+// One indicator a row may show on press and hide on release, when its
+// guard holds at that moment. Each option is tested on its own.
+struct IndicatorOption {
+  Guard guard{};
+  const char* name = nullptr;
 };
+using IndicatorChoice = FixedList<IndicatorOption, 3>;
+
+/// The indicators of `choice` whose guard holds now.
+FixedList<const char*, 3> chooseIndicators(const IndicatorChoice& choice, const GameManager& gm);
 
 struct ToolRow {
   int scene = 0;
-  bool byTag = false;  // match the tag instead of the name
-  const char* match = "";
-  IndicatorChoice indicator;
+  const char* name = nullptr;  // the tool's name, or
+  const char* tag = nullptr;   // its tag
+  IndicatorChoice indicator{};
   const char* stopSound = nullptr;  // release: stopped unconditionally
   const char* stopParticles = nullptr;
-  std::optional<int> releaseOrder;  // release: sorting order, if the row gives one
+  std::optional<int> releaseOrder{};  // release: sorting order, if the row gives one
 };
 
 /// Every row, in table order.
@@ -37,5 +38,9 @@ std::span<const ToolRow> toolRows();
 
 /// Sorting order every matching press gives the tool: in front of the scene.
 inline constexpr int kHeldOrder = 10;
+
+/// Every name the drag tools of a scene index look up (tool table rows and
+/// rules), for the scene checker.
+std::vector<Lookup> dragLookups(int sceneIndex);
 
 }  // namespace bw

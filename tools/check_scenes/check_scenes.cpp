@@ -11,9 +11,10 @@
 #include <string>
 
 #include "game/game_scripts.h"
-#include "interaction/drag_rules.h"
+#include "interaction/drag_tools.h"
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
+#include "state/scenes.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     for (const std::string& cls : classes)
       for (const bw::Lookup& l : registry.lookups(cls)) wanted.push_back({cls, l});
     // A level's tools are checked once the level's own script is in it.
-    std::string_view level = bw::levelScriptFor(static_cast<int>(i));
+    std::string_view level = bw::scenes::levelScript(static_cast<int>(i));
     if (!level.empty() && classes.count(std::string(level))) {
       for (const bw::Lookup& l : bw::dragLookups(static_cast<int>(i))) wanted.push_back({"the drag tools", l});
     }
