@@ -12,6 +12,17 @@
 #include "state/scenes.h"
 
 namespace bw {
+
+// A screw or wheel that wobbles loose: its sequence, the tool on it and the
+// tool's two y scales per pass, the working sound and the part that falls.
+struct WheelWork {
+  const char* sequence;
+  const char* tool;
+  float firstY, secondY;
+  const char* sound;
+  const char* part;
+};
+
 namespace {
 
 constexpr float kRackIn = -2.38f;   // toolRack x when shown
@@ -42,6 +53,11 @@ constexpr RackStep kRackSteps[] = {
     {2, false, "hammer1"}, {3, false, "tray"},    {4, true, "sandPaper"},
     {5, true, "paintGun"}, {6, true, "tyreTool"}, {7, true, "hammer1"},
 };
+
+constexpr WheelWork kScrew1{"screw1Action", "tyreTool2", -1.0f, 1.0f, "screwSound", "screw1"};
+constexpr WheelWork kScrew2{"screw2Action", "tyreTool2", -1.0f, 1.0f, "screwSound", "screw2"};
+constexpr WheelWork kTyre1{"tyre1Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre1"};
+constexpr WheelWork kTyre2{"tyre2Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre2"};
 
 constexpr Dent kDents[3] = {
     {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
@@ -191,32 +207,26 @@ Sequence Scene_01::hammerDent(int dent) {
   tween(find("hammer3"), moveXY(d.at.x, d.at.y, linear(0.2f)));  // T10
   co_await wait(kBlow);
   find("hammerSound").playSound();
-  find("hammer3").setLocalScale(1.0f, 1.0f);
-  co_await wait(kBlow);
-  find("hammer3").setLocalScale(1.0f, -1.0f);
-  co_await wait(kBlow);
-  find("hammer3").setLocalScale(1.0f, 1.0f);
-  co_await wait(kBlow);
-  find("hammer3").setLocalScale(1.0f, -1.0f);
-  co_await wait(kBlow);
-  find("hammer3").setLocalScale(1.0f, 1.0f);
-  co_await wait(kBlow);
-  find("hammer3").setLocalScale(1.0f, -1.0f);
+  // Six settings of the hammer, one every 0.3 s: up, down, up, down, up, down.
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) co_await wait(kBlow);
+    find("hammer3").setLocalScale(1.0f, i % 2 == 0 ? 1.0f : -1.0f);
+  }
   find("hammerSound").stopSound();
   co_await wait(0.5f);
   tween(find("hammer3"), moveXY(d.leave.x, d.leave.y, linear(0.5f)));  // T11
-  co_await wait(0.5f);
-  if (dent < 2) {
-    // Ready for the next dent.
-    SceneObject h = find("hammer3");
-    h.addComponent<Drag>();
-    h.addComponent<ScaleBtnEffect>();
+  if (dent == 2) {
+    // The last dent: cheer as the hammer leaves, then the rack brings the filler.
+    finalCelebrations();
+    co_await wait(1.0f);
+    startSequence("showToolsRack");
     co_return;
   }
-  // The last dent: cheer, then the rack brings the filler.
-  finalCelebrations();
-  co_await wait(1.0f);
-  startSequence("showToolsRack");
+  // Ready for the next dent.
+  co_await wait(0.5f);
+  SceneObject h = find("hammer3");
+  h.addComponent<Drag>();
+  h.addComponent<ScaleBtnEffect>();
 }
 
 void Scene_01::fillerLayer() { startSequence("brushAction"); }
@@ -313,68 +323,58 @@ void Scene_01::playHammerSound() {
   find("hammerSound").playSound();
 }
 
-// One wobble of the tool on a turning screw or wheel, then the next pass.
-Sequence Scene_01::wobblePass(const char* sequence, const char* tool, float firstY, float secondY) {
+// A screw or wheel wobbles loose under its tool: each pass flips the tool
+// twice and starts the sequence again, until the part comes off.
+bool Scene_01::loose() { return ++tyreTool > kWobbles; }
+
+Sequence Scene_01::wobblePass(const WheelWork& w) {
   co_await wait(kWobble);
-  find(tool).setLocalScale(1.0f, firstY);
+  find(w.tool).setLocalScale(1.0f, w.firstY);
   co_await wait(kWobble);
-  find(tool).setLocalScale(1.0f, secondY);
-  startSequence(sequence);
+  find(w.tool).setLocalScale(1.0f, w.secondY);
+  startSequence(w.sequence);
 }
 
-Sequence Scene_01::screw1Action() {
-  if (++tyreTool <= kWobbles) return wobblePass("screw1Action", "tyreTool2", -1.0f, 1.0f);
-  return [](Scene_01& self) -> Sequence {
-    self.find("screwSound").stopSound();
-    self.tween(self.find("tyreTool2"), moveXY(3.46f, 0.45f, linear(0.5f)));  // W9
-    self.find("screw1").addBody2D();
-    co_await wait(0.5f);
-    GameManager::Instance().countTyreTool += 1;
-    self.makeDraggable("tyreTool2");
-    self.stopSequence("screw1Action");
-  }(*this);
+// Wheel 1's screw or wheel is off: the part falls, the tool steps aside and
+// comes back draggable for wheel 2.
+Sequence Scene_01::firstWheelOff(const WheelWork& w, Vec2 aside) {
+  find(w.sound).stopSound();
+  tween(find(w.tool), moveXY(aside.x, aside.y, linear(0.5f)));  // W9, W11
+  find(w.part).addBody2D();
+  co_await wait(0.5f);
+  GameManager::Instance().countTyreTool += 1;
+  makeDraggable(w.tool);
+  stopSequence(w.sequence);
 }
 
-Sequence Scene_01::screw2Action() {
-  if (++tyreTool <= kWobbles) return wobblePass("screw2Action", "tyreTool2", -1.0f, 1.0f);
-  return [](Scene_01& self) -> Sequence {
-    self.find("screwSound").stopSound();
-    GameManager::Instance().countTyreTool = 1;
-    self.tween(self.find("tyreTool2"), moveX(6.0f, linear(0.5f)));  // W10
-    self.find("screw2").addBody2D();
-    self.startSequence("showToolsRack");
-    self.stopSequence("screw2Action");
-    co_return;
-  }(*this);
+Sequence Scene_01::screw1Action() { return loose() ? firstWheelOff(kScrew1, {3.46f, 0.45f}) : wobblePass(kScrew1); }
+Sequence Scene_01::tyre1Action() { return loose() ? firstWheelOff(kTyre1, {4.54f, 1.15f}) : wobblePass(kTyre1); }
+Sequence Scene_01::screw2Action() { return loose() ? screw2Off() : wobblePass(kScrew2); }
+Sequence Scene_01::tyre2Action() { return loose() ? tyre2Off() : wobblePass(kTyre2); }
+
+// Both screws are off: the wrench leaves and the rack brings the hammer.
+Sequence Scene_01::screw2Off() {
+  find("screwSound").stopSound();
+  GameManager::Instance().countTyreTool = 1;
+  tween(find("tyreTool2"), moveX(6.0f, linear(0.5f)));  // W10
+  find("screw2").addBody2D();
+  startSequence("showToolsRack");
+  stopSequence("screw2Action");
+  co_return;
 }
 
-Sequence Scene_01::tyre1Action() {
-  if (++tyreTool <= kWobbles) return wobblePass("tyre1Action", "hammer4", 1.0f, -1.0f);
-  return [](Scene_01& self) -> Sequence {
-    self.find("hammerSound").stopSound();
-    self.tween(self.find("hammer4"), moveXY(4.54f, 1.15f, linear(0.5f)));  // W11
-    self.find("tyre1").addBody2D();
-    co_await wait(0.5f);
-    GameManager::Instance().countTyreTool += 1;
-    self.makeDraggable("hammer4");
-    self.stopSequence("tyre1Action");
-  }(*this);
-}
-
-Sequence Scene_01::tyre2Action() {
-  if (++tyreTool <= kWobbles) return wobblePass("tyre2Action", "hammer4", 1.0f, -1.0f);
-  return [](Scene_01& self) -> Sequence {
-    self.find("hammerSound").stopSound();
-    self.tween(self.find("hammer4"), moveXY(-6.0f, 0.45f, linear(0.5f)));  // W12
-    self.find("tyre2").addBody2D();
-    self.finalCelebrations();
-    co_await wait(2.0f);
-    self.find("arrivalSound").playSound();
-    self.tween(self.find("newTyre1"), moveX(3.480028f, elastic(0.5f)));  // W16
-    co_await wait(0.5f);
-    self.makeDraggable("newTyre1");
-    self.stopSequence("tyre2Action");
-  }(*this);
+// Both wheels are off: cheer, and the first new tyre rolls in.
+Sequence Scene_01::tyre2Off() {
+  find("hammerSound").stopSound();
+  tween(find("hammer4"), moveXY(-6.0f, 0.45f, linear(0.5f)));  // W12
+  find("tyre2").addBody2D();
+  finalCelebrations();
+  co_await wait(2.0f);
+  find("arrivalSound").playSound();
+  tween(find("newTyre1"), moveX(3.480028f, elastic(0.5f)));  // W16
+  co_await wait(0.5f);
+  makeDraggable("newTyre1");
+  stopSequence("tyre2Action");
 }
 
 void Scene_01::placeNewTyre1() { startSequence("newTyreAction1"); }

@@ -11,6 +11,8 @@
 
 namespace bw {
 
+struct WheelWork;
+
 class Scene_01 : public Script<Scene_01> {
  public:
   static constexpr std::string_view kClassName = "Scene_01";
@@ -179,14 +181,21 @@ class Scene_01 : public Script<Scene_01> {
   Sequence newTyreAction1();
   Sequence newTyreAction2();
 
+  // For tests that read the level's own counters.
+  friend struct Level1Fields;
+
+ private:
   int32_t count = 0;        // current rack step, 1 to 7
   int32_t tyreTool = 0;     // passes of the wheel work's wobble loop
   int32_t countHammer = 0;  // taps on the "hammer1" rack button (not the dents)
   int32_t countLifter = 0;  // taps on the lifter handle
 
- private:
   Sequence hammerDent(int dent);
-  Sequence wobblePass(const char* sequence, const char* tool, float firstY, float secondY);
+  bool loose();
+  Sequence wobblePass(const WheelWork& w);
+  Sequence firstWheelOff(const WheelWork& w, Vec2 aside);
+  Sequence screw2Off();
+  Sequence tyre2Off();
   void slideRackOut(const char* button);
   void reveal(const char* button);
   void makeDraggable(const char* tool, bool paintPipe = false);

@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "app/sim_setup.h"
-#include "game/game_scripts.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw::test {
-
-inline const ScriptRegistry& gameRegistry() {
-  static const ScriptRegistry registry = [] {
-    ScriptRegistry r;
-    registerGameScripts(r);
-    return r;
-  }();
-  return registry;
-}
 
 /// The ads fixture with these test network modes, started on `scene`.
 inline std::unique_ptr<SimRun> adsRun(const std::string& ads = "fill", int scene = 0) {

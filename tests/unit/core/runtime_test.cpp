@@ -51,6 +51,12 @@ class Keeper : public Script<Keeper> {
   int starts = 0;
 };
 
+// A kept-alive Keeper would otherwise outlive its runtime into the next test.
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Keeper::instance = nullptr; }
+};
+
 ScriptRegistry registry() {
   ScriptRegistry r;
   r.add<Probe>();
@@ -68,7 +74,7 @@ const char* kScene = R"({
     { "name": "Hammer" }
   ]})";
 
-TEST(Runtime, FindIsExactAndCaseSensitive) {
+TEST_F(RuntimeTest, FindIsExactAndCaseSensitive) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   struct Case {
@@ -83,10 +89,9 @@ TEST(Runtime, FindIsExactAndCaseSensitive) {
   } catch (const ScriptError& e) {
     EXPECT_STREQ(e.what(), "object \"hammer\" not found");
   }
-  Keeper::instance = nullptr;
 }
 
-TEST(Runtime, ChildWorldPositionFollowsParentAndReparentingKeepsIt) {
+TEST_F(RuntimeTest, ChildWorldPositionFollowsParentAndReparentingKeepsIt) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   SceneObject child = run.rt().find("child");
@@ -102,10 +107,9 @@ TEST(Runtime, ChildWorldPositionFollowsParentAndReparentingKeepsIt) {
   // Moving the parent now carries the child with it.
   run.rt().find("Hammer").setPosition({1.0f, 1.0f, 0.0f});
   EXPECT_NEAR(child.position().x, 3.0f, 1e-5f);
-  Keeper::instance = nullptr;
 }
 
-TEST(Runtime, RemovedComponentAnswersUntilTheEndOfTheFrame) {
+TEST_F(RuntimeTest, RemovedComponentAnswersUntilTheEndOfTheFrame) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
@@ -118,10 +122,9 @@ TEST(Runtime, RemovedComponentAnswersUntilTheEndOfTheFrame) {
   EXPECT_TRUE(p->answeredAfterRemove);
   run.frames(1);  // the end of this frame takes it away
   EXPECT_EQ(probe.getComponent<Probe>(), nullptr);
-  Keeper::instance = nullptr;
 }
 
-TEST(Runtime, DestructionWaitsForTheEndOfTheFrameAndStopsCalls) {
+TEST_F(RuntimeTest, DestructionWaitsForTheEndOfTheFrameAndStopsCalls) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
@@ -136,10 +139,9 @@ TEST(Runtime, DestructionWaitsForTheEndOfTheFrameAndStopsCalls) {
   EXPECT_FALSE(probe.exists());
   EXPECT_FALSE(run.rt().find("probe").exists());
   (void)updatesBefore;
-  Keeper::instance = nullptr;
 }
 
-TEST(Runtime, SceneLoadKeepsSurvivorsAndDestroysTheLaterCopyAtCreation) {
+TEST_F(RuntimeTest, SceneLoadKeepsSurvivorsAndDestroysTheLaterCopyAtCreation) {
   auto reg = registry();
   test::SimRun run({kScene, kScene}, reg);
   run.frames(1);
@@ -165,10 +167,9 @@ TEST(Runtime, SceneLoadKeepsSurvivorsAndDestroysTheLaterCopyAtCreation) {
   // The scene's own objects are fresh: one probe, started once.
   EXPECT_EQ(run.rt().find("probe").getComponent<Probe>()->starts, 1);
   EXPECT_EQ(test::traceLines(run.trace(), "scene").size(), 2u);
-  Keeper::instance = nullptr;
 }
 
-TEST(Runtime, UnknownNamesAreLoggedNeverFatal) {
+TEST_F(RuntimeTest, UnknownNamesAreLoggedNeverFatal) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
@@ -181,10 +182,9 @@ TEST(Runtime, UnknownNamesAreLoggedNeverFatal) {
   EXPECT_EQ(errors[0], "no method \"pong\" on object \"probe\"");
   EXPECT_EQ(errors[1], "no method \"nothingHere\" on object \"probe\"");
   EXPECT_EQ(errors[2], "object \"probe\" has no script Keeper");
-  Keeper::instance = nullptr;
 }
 
-TEST(Runtime, DelayedAndRepeatingCallsLiveAsLongAsTheirComponent) {
+TEST_F(RuntimeTest, DelayedAndRepeatingCallsLiveAsLongAsTheirComponent) {
   auto reg = registry();
   test::SimRun run({kScene}, reg);
   run.frames(1);
@@ -202,7 +202,6 @@ TEST(Runtime, DelayedAndRepeatingCallsLiveAsLongAsTheirComponent) {
   run.frames(1);
   run.runUntil(3.0);
   EXPECT_EQ(test::traceLines(run.trace(), "call", {"\"method\":\"ping\""}).size(), 4u);
-  Keeper::instance = nullptr;
 }
 
 }  // namespace

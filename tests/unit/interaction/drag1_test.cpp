@@ -2,10 +2,13 @@
 // once the painting is done it calls the level once and lets go of the finger.
 #include <gtest/gtest.h>
 
+#include "tests/support/game_state.h"
 #include "tests/unit/interaction/level_stub.h"
 
 namespace bw {
 namespace {
+
+class PaintPipe : public test::GameStateTest {};
 
 using test::alpha;
 
@@ -31,7 +34,7 @@ struct Pipe {
   std::vector<std::string>& calls() { return run->rt().find("Scene_01").getComponent<test::LevelStub>()->calls; }
 };
 
-TEST(PaintPipe, FollowsSidewaysOnlyAndPaintsWhileHeld) {
+TEST_F(PaintPipe, FollowsSidewaysOnlyAndPaintsWhileHeld) {
   Pipe p;
   p.run->input("at 0.5 press @paintPipe\nat 0.6 glide 0,2.5 0.5\nat 2.0 release\n");
   p.run->runUntil(1.5);
@@ -55,7 +58,7 @@ TEST(PaintPipe, FollowsSidewaysOnlyAndPaintsWhileHeld) {
   EXPECT_FLOAT_EQ(alpha(*p.run, "afterFiller"), atRelease);
 }
 
-TEST(PaintPipe, CallsTheLevelOnceAndThenNoLongerFollowsTheFinger) {
+TEST_F(PaintPipe, CallsTheLevelOnceAndThenNoLongerFollowsTheFinger) {
   Pipe p;
   // Held far longer than the painting takes (about 9.2 s).
   p.run->input("at 0.5 press @paintPipe\nat 12 glide -3,0 0.5\nat 14 release\nat 15 press @paintPipe\nat 16 release\n");
@@ -70,7 +73,7 @@ TEST(PaintPipe, CallsTheLevelOnceAndThenNoLongerFollowsTheFinger) {
   EXPECT_EQ(p.calls().size(), 1u) << "painted once, never again";
 }
 
-TEST(PaintPipe, ReleasingJustBeforeTheCallMeansTheNextPressCompletesAgain) {
+TEST_F(PaintPipe, ReleasingJustBeforeTheCallMeansTheNextPressCompletesAgain) {
   Pipe p;
   p.run->rt().find("afterFiller").setColor({1, 1, 1, 0.05f});
   // Completion branch at t = 0.6, the call would come at 0.7: release at 0.65.

@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "state/game_manager.h"
+#include "tests/support/game_state.h"
 #include "tests/unit/interaction/level_stub.h"
 
 namespace bw {
 namespace {
+
+class Level1Rules : public test::GameStateTest {};
 
 using test::alpha;
 using test::dragFixture;
@@ -82,7 +85,7 @@ const RuleCase kRules[] = {
     {"newTyre2", "rectTyre1", {}, {}, 0, "placeNewTyre2", {{"ind3", 0.0f}}, nullptr, true},
 };
 
-TEST(Level1Rules, EachRuleWorksCompletesAndCallsItsAction) {
+TEST_F(Level1Rules, EachRuleWorksCompletesAndCallsItsAction) {
   for (const RuleCase& c : kRules) {
     SCOPED_TRACE(std::string(c.tool) + " over " + c.area);
     auto run = dragFixture(2);
@@ -109,7 +112,7 @@ TEST(Level1Rules, EachRuleWorksCompletesAndCallsItsAction) {
   }
 }
 
-TEST(Level1Rules, AGuardThatDoesNotHoldOrTheWrongSpotDoesNothing) {
+TEST_F(Level1Rules, AGuardThatDoesNotHoldOrTheWrongSpotDoesNothing) {
   struct Case {
     const char* tool;
     const char* area;
@@ -131,7 +134,7 @@ TEST(Level1Rules, AGuardThatDoesNotHoldOrTheWrongSpotDoesNothing) {
   }
 }
 
-TEST(Level1Rules, SandingWorksOnlyInsideAndTheSoundRunsOnOutside) {
+TEST_F(Level1Rules, SandingWorksOnlyInsideAndTheSoundRunsOnOutside) {
   auto run = dragFixture(2);
   setCounters({1, 0, 0});
   run->input("at 0.5 press @sandPaper2\nat 0.6 move @rect1\nat 1.6 move 0,-2.5\nat 3 move @rect1\n");
@@ -153,7 +156,7 @@ TEST(Level1Rules, SandingWorksOnlyInsideAndTheSoundRunsOnOutside) {
   EXPECT_FLOAT_EQ(alpha(*run, "scratches"), onEdge);
 }
 
-TEST(Level1Rules, ALayerAlreadyDoneCompletesOnTheFirstFrameWithoutItsSound) {
+TEST_F(Level1Rules, ALayerAlreadyDoneCompletesOnTheFirstFrameWithoutItsSound) {
   auto run = dragFixture(2);
   setCounters({1, 0, 0});
   run->rt().find("scratches").setColor({1, 1, 1, 0.05f});
@@ -161,7 +164,7 @@ TEST(Level1Rules, ALayerAlreadyDoneCompletesOnTheFirstFrameWithoutItsSound) {
   EXPECT_EQ(test::traceLines(run->trace(), "sound", {"sandPaperSound", "\"op\":\"play\""}).size(), 0u);
 }
 
-TEST(Level1Rules, AMissingAreaStopsTheFrameAndTheToolStillMoves) {
+TEST_F(Level1Rules, AMissingAreaStopsTheFrameAndTheToolStillMoves) {
   auto run = dragFixture(2);
   setCounters({1, 0, 0});
   run->rt().find("rect1").destroy();

@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "state/game_manager.h"
+#include "tests/support/game_state.h"
 #include "tests/unit/interaction/level_stub.h"
 
 namespace bw {
 namespace {
 
+class DragTool : public test::GameStateTest {};
+
 using test::alpha;
 using test::dragFixture;
 
-TEST(Drag, ADropAnywherePutsTheToolBackAndResumesItsPulse) {
+TEST_F(DragTool, ADropAnywherePutsTheToolBackAndResumesItsPulse) {
   auto run = dragFixture(2);
   GameManager::Instance().countSandPaper = 1;
   SceneObject paper = run->rt().find("sandPaper2");
@@ -38,7 +41,7 @@ TEST(Drag, ADropAnywherePutsTheToolBackAndResumesItsPulse) {
   EXPECT_FALSE(run->rt().multiTouch());
 }
 
-TEST(Drag, ThePressShowsTheIndicatorTheCountersChoose) {
+TEST_F(DragTool, ThePressShowsTheIndicatorTheCountersChoose) {
   struct Case {
     const char* tool;
     int countHammer;
@@ -65,7 +68,7 @@ TEST(Drag, ThePressShowsTheIndicatorTheCountersChoose) {
   }
 }
 
-TEST(Drag, ReleaseSortingOrdersPerTool) {
+TEST_F(DragTool, ReleaseSortingOrdersPerTool) {
   struct Case {
     int scene;
     const char* tool;
@@ -82,7 +85,7 @@ TEST(Drag, ReleaseSortingOrdersPerTool) {
   }
 }
 
-TEST(Drag, TheLightToolShowsOneMarkerPerSetFlag) {
+TEST_F(DragTool, TheLightToolShowsOneMarkerPerSetFlag) {
   struct Case {
     bool right, left;
     float ind3, ind4;
@@ -98,7 +101,7 @@ TEST(Drag, TheLightToolShowsOneMarkerPerSetFlag) {
   }
 }
 
-TEST(Drag, AMissingSoundStopsThePressThereAndTheNextFrameDragsAsUsual) {
+TEST_F(DragTool, AMissingSoundStopsThePressThereAndTheNextFrameDragsAsUsual) {
   auto run = dragFixture(2);
   GameManager::Instance().countSandPaper = 1;
   run->rt().find("pick").destroy();

@@ -12,10 +12,22 @@
 #include "levels/level1/scene_01.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
+#include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {
+
+// Reads the level's own counters, which it keeps to itself.
+struct Level1Fields {
+  const Scene_01& s;
+  int32_t count() const { return s.count; }
+  int32_t countHammer() const { return s.countHammer; }
+  int32_t countLifter() const { return s.countLifter; }
+};
+
 namespace {
+
+class Level1 : public test::GameStateTest {};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
@@ -51,7 +63,7 @@ std::vector<std::string> actions(const Trace& trace) {
   return out;
 }
 
-TEST(Level1, APlaythroughReachesTheNextButtonAndLeadsToTheLoadingScene) {
+TEST_F(Level1, APlaythroughReachesTheNextButtonAndLeadsToTheLoadingScene) {
   auto run = level1();
   struct Stage {
     double t;
@@ -99,7 +111,30 @@ TEST(Level1, APlaythroughReachesTheNextButtonAndLeadsToTheLoadingScene) {
   EXPECT_EQ(actions(run->trace()), expected);
 }
 
-TEST(Level1, EnteringAgainStartsFromTheSameCountersAndPlaysTheSame) {
+// The time of the first trace line of `ev` holding `needle` at or after `from`.
+double firstAt(const Trace& trace, const std::string& ev, const std::string& needle, double from) {
+  for (const std::string& line : test::traceLines(trace, ev, {needle})) {
+    double t = std::stod(line.substr(line.find("\"t\":") + 4));
+    if (t >= from - 1e-9) return t;
+  }
+  return -1.0;
+}
+
+TEST_F(Level1, TheLastDentCheersAsTheHammerLeavesAndTheRackFollowsASecondLater) {
+  auto run = level1();
+  run->runUntil(32.0);
+  const Trace& trace = run->trace();
+  double dent = firstAt(trace, "call", "\"method\":\"hammer3\"", 0.0);
+  ASSERT_GT(dent, 0.0);
+  // Three blows (2.1 s with the strike) and the 0.5 s pause, then the leave
+  // move starts with the cheer; the rack's next run comes 1 s after it.
+  double cheer = firstAt(trace, "particles", "FinalParticles", dent);
+  double rack = firstAt(trace, "sequence", "\"name\":\"showToolsRack\",\"op\":\"start\"", dent);
+  EXPECT_NEAR(cheer - dent, 2.3, 1e-6);
+  EXPECT_NEAR(rack - dent, 3.3, 1e-6);
+}
+
+TEST_F(Level1, EnteringAgainStartsFromTheSameCountersAndPlaysTheSame) {
   auto run = level1("at 20.0 load 2\n");
   GameManager::Instance().countTyreTool = 7;  // whatever an earlier visit left
   run->runUntil(19.0);
@@ -109,15 +144,15 @@ TEST(Level1, EnteringAgainStartsFromTheSameCountersAndPlaysTheSame) {
   EXPECT_EQ(gm.countTyreTool, 1);
   EXPECT_EQ(gm.countHammer, 0);
   EXPECT_EQ(gm.countSandPaper, 0);
-  Scene_01* level = run->rt().find("Scene_01").getComponent<Scene_01>();
-  EXPECT_EQ(level->count, 0);
+  Level1Fields level{*run->rt().find("Scene_01").getComponent<Scene_01>()};
+  EXPECT_EQ(level.count(), 0);
   run->runUntil(28.0);
-  EXPECT_EQ(level->count, 1);
+  EXPECT_EQ(level.count(), 1);
   EXPECT_TRUE(run->rt().find("sandPaper").buttonEnabled()) << "rack step 1 came again";
   EXPECT_EQ(gm.countSandPaper, 1);
 }
 
-TEST(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
+TEST_F(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
   // The hammer before its turn, the sandpaper twice, the lifter too early.
   auto run = level1(
       "at 3.0 tap @hammer1\n"
@@ -128,13 +163,13 @@ TEST(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
   run->runUntil(9.0);
   auto acts = actions(run->trace());
   EXPECT_EQ(acts, std::vector<std::string>{"sandPaperButton"});
-  Scene_01* level = run->rt().find("Scene_01").getComponent<Scene_01>();
-  EXPECT_EQ(level->countHammer, 0);
-  EXPECT_EQ(level->countLifter, 0);
+  Level1Fields level{*run->rt().find("Scene_01").getComponent<Scene_01>()};
+  EXPECT_EQ(level.countHammer(), 0);
+  EXPECT_EQ(level.countLifter(), 0);
   EXPECT_NE(run->rt().find("sandPaper2").getComponent<Drag>(), nullptr);
 }
 
-TEST(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
+TEST_F(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
   // Without its cheer sound, the first repair's action stops at the cheer:
   // the sandpaper never moves aside and the rack never comes back.
   std::string scene = readFile(std::string(BW_TEST_ASSETS) + "/scenes/level1.json");
@@ -149,7 +184,7 @@ TEST(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
   auto errors = run.logs("error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "object \"finalSound\" not found in Scene_01.scratches");
-  EXPECT_EQ(run.rt().find("Scene_01").getComponent<Scene_01>()->count, 1);
+  EXPECT_EQ(Level1Fields{*run.rt().find("Scene_01").getComponent<Scene_01>()}.count(), 1);
   // The confetti had already started; the sandpaper stays on the patch
   // where the finger left it, as T6 never began.
   EXPECT_EQ(test::traceLines(run.trace(), "particles", {"FinalParticles", "\"op\":\"play\""}).size(), 1u);
