@@ -8,7 +8,7 @@
 namespace bw {
 
 const RuleSet* rulesForScene(int sceneIndex) {
-  const RuleSet* sets[] = {&level1Rules()};
+  const RuleSet* sets[] = {&level1Rules(), &level2Rules()};
   for (const RuleSet* s : sets) {
     if (s->scene == sceneIndex) return s;
   }
@@ -44,6 +44,9 @@ void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set
       // still run, and the tool then gets no release.
       case RuleStep::Op::RemoveDrag:
         tool.removeComponent<Drag>();
+        break;
+      case RuleStep::Op::RemoveDragOf:
+        drag.find(s.name).removeComponent<Drag>();
         break;
       case RuleStep::Op::StopTweens:
         drag.stopTweens(tool);

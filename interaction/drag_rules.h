@@ -21,7 +21,7 @@ namespace bw {
 
 // One completion step.
 struct RuleStep {
-  enum class Op { HideIndicator, ShowIndicator, SetLayer, RemoveDrag, StopTweens, SetFlag, SetOrder };
+  enum class Op { HideIndicator, ShowIndicator, SetLayer, RemoveDrag, RemoveDragOf, StopTweens, SetFlag, SetOrder };
   Op op = Op::HideIndicator;
   const char* name = nullptr;         // indicator or layer
   float alpha = 0.0f;                 // SetLayer: final colour (1, 1, 1, alpha)
@@ -36,6 +36,8 @@ constexpr RuleStep setLayer(const char* name, float alpha) {
   return {.op = RuleStep::Op::SetLayer, .name = name, .alpha = alpha};
 }
 constexpr RuleStep removeDrag() { return {.op = RuleStep::Op::RemoveDrag}; }
+/// Take the Drag off another tool (one that must not be used any more).
+constexpr RuleStep removeDragOf(const char* tool) { return {.op = RuleStep::Op::RemoveDragOf, .name = tool}; }
 constexpr RuleStep stopTweens() { return {.op = RuleStep::Op::StopTweens}; }
 constexpr RuleStep setFlag(bool GameManager::*flag, bool value) {
   return {.op = RuleStep::Op::SetFlag, .flag = flag, .value = value};
@@ -89,5 +91,6 @@ void applyDragRules(ScriptComponent& drag, const SceneObject& tool);
 
 // The level tables, one file each.
 const RuleSet& level1Rules();
+const RuleSet& level2Rules();
 
 }  // namespace bw
