@@ -1,5 +1,5 @@
-// A stand-in for level 1's script that only records which actions the drag
-// rules called, so the rules can be played before the level exists.
+// Stand-ins for the level scripts that only record which actions the drag
+// rules called, so the rules can be played on small fixture scenes.
 #pragma once
 
 #include <string>
@@ -51,10 +51,45 @@ class LevelStub : public Script<LevelStub> {
   std::vector<std::string> calls;
 };
 
+// The same for level 2's script.
+class Level2Stub : public Script<Level2Stub> {
+ public:
+  static constexpr std::string_view kClassName = "Scene_02";
+  static auto methods() {
+    static const Method<Level2Stub> table[] = {
+        method("mudLightRight", &Level2Stub::mudLightRight),
+        method("mudLightLeft", &Level2Stub::mudLightLeft),
+        method("bottle1", &Level2Stub::bottle1),
+        method("bottle2", &Level2Stub::bottle2),
+        method("wiper", &Level2Stub::wiper),
+        method("carWiper1", &Level2Stub::carWiper1),
+        method("carWiper2", &Level2Stub::carWiper2),
+        method("oilTray", &Level2Stub::oilTray),
+        method("screwDriver", &Level2Stub::screwDriver),
+        method("kief", &Level2Stub::kief),
+        method("oilGallon", &Level2Stub::oilGallon),
+    };
+    return std::span(table);
+  }
+  void mudLightRight() { calls.push_back("mudLightRight"); }
+  void mudLightLeft() { calls.push_back("mudLightLeft"); }
+  void bottle1() { calls.push_back("bottle1"); }
+  void bottle2() { calls.push_back("bottle2"); }
+  void wiper() { calls.push_back("wiper"); }
+  void carWiper1() { calls.push_back("carWiper1"); }
+  void carWiper2() { calls.push_back("carWiper2"); }
+  void oilTray() { calls.push_back("oilTray"); }
+  void screwDriver() { calls.push_back("screwDriver"); }
+  void kief() { calls.push_back("kief"); }
+  void oilGallon() { calls.push_back("oilGallon"); }
+  std::vector<std::string> calls;
+};
+
 inline ScriptRegistry dragRegistry() {
   ScriptRegistry r;
   registerInteractionScripts(r);
   r.add<LevelStub>();
+  r.add<Level2Stub>();
   return r;
 }
 
