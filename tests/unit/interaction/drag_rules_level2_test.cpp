@@ -15,6 +15,7 @@ class Level2Rules : public test::GameStateTest {};
 
 using test::alpha;
 using test::dragFixture;
+using test::holdUntil;
 using test::Level2Stub;
 
 Level2Stub& level(test::SimRun& run) { return *run.rt().find("Scene_02").getComponent<Level2Stub>(); }
@@ -27,19 +28,6 @@ void setLamps(Lamps l) {
   GameManager::Instance().mudLightLeft = l.left;
 }
 Lamps lamps() { return {GameManager::Instance().mudLightRight, GameManager::Instance().mudLightLeft}; }
-
-// Press the tool at t = 0.5, jump it into the area at 0.6 and hold it still
-// until `done` says so; returns the frames from entering (or -1).
-template <class Done>
-int holdUntil(test::SimRun& run, const char* tool, const char* area, Done done, int maxFrames = 400) {
-  run.input(std::string("at 0.5 press @") + tool + "\nat 0.6 move @" + area + "\n");
-  run.runUntil(0.6);
-  for (int f = 0; f <= maxFrames; ++f) {
-    if (done()) return f;
-    run.frames(1);
-  }
-  return -1;
-}
 
 struct RuleCase {
   const char* tool;

@@ -30,16 +30,9 @@ void setCounters(const Counters& c) {
 
 LevelStub& level(test::SimRun& run) { return *run.rt().find("Scene_01").getComponent<LevelStub>(); }
 
-// Press the tool, jump it into the area at t = 0.6 (frame 36) and hold it
-// still; returns the frames from entering to the action (or -1).
+// Frames from entering the area to the level action (or -1).
 int holdUntilAction(test::SimRun& run, const char* tool, const char* area, int maxFrames = 400) {
-  run.input(std::string("at 0.5 press @") + tool + "\nat 0.6 move @" + area + "\n");
-  run.runUntil(0.6);
-  for (int f = 0; f <= maxFrames; ++f) {
-    if (!level(run).calls.empty()) return f;
-    run.frames(1);
-  }
-  return -1;
+  return test::holdUntil(run, tool, area, [&] { return !level(run).calls.empty(); }, maxFrames);
 }
 
 struct RuleCase {

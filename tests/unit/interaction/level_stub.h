@@ -105,4 +105,17 @@ inline std::unique_ptr<SimRun> dragFixture(int scene, const std::string& folder 
 
 inline float alpha(SimRun& run, const char* name) { return run.rt().find(name).color().a; }
 
+/// Press the tool at t = 0.5, jump it into the area at 0.6 (frame 36) and
+/// hold it still until `done()`; returns the frames from entering, or -1.
+template <class Done>
+int holdUntil(SimRun& run, const char* tool, const char* area, Done done, int maxFrames = 400) {
+  run.input(std::string("at 0.5 press @") + tool + "\nat 0.6 move @" + area + "\n");
+  run.runUntil(0.6);
+  for (int f = 0; f <= maxFrames; ++f) {
+    if (done()) return f;
+    run.frames(1);
+  }
+  return -1;
+}
+
 }  // namespace bw::test
