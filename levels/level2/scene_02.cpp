@@ -36,6 +36,11 @@ constexpr Vec2 kFiller{-1.706232f, -0.2366814f};
 constexpr Vec2 kOverKief{-0.6965573f, 0.5171296f};
 constexpr float kPartIn = 2.41f;  // x where kief and the gallon wait
 constexpr float kPartOut = 5.86f;
+constexpr float kBumperRackOut = 6.502f;
+constexpr float kDriverOut = 5.04f;
+constexpr float kTrayOut = -4.0f;
+constexpr float kPanelUp = 3.75f;
+constexpr float kGallonTilt = 111.3655f;
 
 constexpr WiperFit kWiper1{"carWiper1Action", "carWiper1", {-1.34f, 0.42f}, false, 2.0f, 1.0f, 1.0f, Ease::Linear};
 constexpr WiperFit kWiper2{"carWiper2Action", "carWiper2", {-1.35f, 0.46f}, true, 1.0f, 2.0f, 2.5f, Ease::InElastic};
@@ -48,6 +53,23 @@ TweenOptions eased(float time, Ease ease, const char* onComplete = nullptr) {
 }
 
 }  // namespace
+
+std::span<const RestPlace> Scene_02::restPlaces() {
+  static constexpr RestPlace places[] = {
+      {"bumperBase", kBumperRackOut, {}},
+      {"bottle1", kBottleOut, {}},
+      {"cloth", kToolOut, {}},
+      {"bottle2", kBottleOut, {}},
+      {"wiper", kToolOut, {}},
+      {"wiperBase", kRackOut, {}},
+      {"msgDialouge", {}, kPanelUp},
+      {"oilTray", {}, kTrayOut},
+      {"screwDriver", kDriverOut, {}},
+      {"kief", kPartOut, {}},
+      {"oilGallon", kPartOut, {}, kGallonTilt},
+  };
+  return places;
+}
 
 // [SECTION] Scene start
 
@@ -102,7 +124,7 @@ void Scene_02::chooseBumper(const char* bumper) {
   find("ind2").setColor(kHidden);
   find(bumper).setLocalScale(1.0f, 1.0f);
   finalCelebrations();
-  tween(find("bumperBase"), moveX(6.502f, linear(2.0f, "showBottle1")));
+  tween(find("bumperBase"), moveX(kBumperRackOut, linear(2.0f, "showBottle1")));
 }
 
 void Scene_02::buttonBumper1() { chooseBumper("bumper1"); }
@@ -187,7 +209,7 @@ Sequence Scene_02::fitWiper(const WiperFit& fit) {
   co_await wait(1.0f);
   find("dialougeSound").playSound();
   co_await wait(fit.dialogue);
-  tween(find("msgDialouge"), moveY(3.75f, eased(1.0f, fit.riseOut)));
+  tween(find("msgDialouge"), moveY(kPanelUp, eased(1.0f, fit.riseOut)));
   co_await wait(1.0f);
   find("ind6").setColor(kShown);
   find("bonutButton").setButtonEnabled(true);
@@ -237,17 +259,17 @@ Sequence Scene_02::turnScrewDriver(bool drain) {
   }
   if (drain) {
     find("oilParticles1").playParticles();
-    tween(find("screwDriver"), moveX(5.04f, linear(2.0f)));
+    tween(find("screwDriver"), moveX(kDriverOut, linear(2.0f)));
     co_await wait(4.0f);
     find("oilParticles1").stopParticles();
     co_await wait(0.5f);
-    tween(find("oilTray"), moveY(-4.0f, linear(1.0f)));
+    tween(find("oilTray"), moveY(kTrayOut, linear(1.0f)));
     tween(find("screwDriver"), moveX(kDriverWait, linear(0.5f)));
     co_await wait(0.5f);
     makeDraggable("screwDriver");
     co_return;
   }
-  tween(find("screwDriver"), moveX(5.04f, linear(2.0f)));
+  tween(find("screwDriver"), moveX(kDriverOut, linear(2.0f)));
   co_await wait(2.0f);
   tween(find("kief"), moveX(kPartIn, eased(1.5f, Ease::OutElastic)));
   co_await wait(1.5f);
@@ -269,7 +291,7 @@ void Scene_02::oilGallon() { startSequence("oilGallonAction"); }
 Sequence Scene_02::oilGallonAction() {
   tween(find("oilGallon"), moveXY(kOverKief.x, kOverKief.y, linear(0.5f)));
   co_await wait(0.5f);
-  tween(find("oilGallon"), rotateZ(111.3655f, linear(0.3f)));
+  tween(find("oilGallon"), rotateZ(kGallonTilt, linear(0.3f)));
   co_await wait(0.5f);
   find("oilParticles2").playParticles();
   co_await wait(4.0f);

@@ -8,6 +8,7 @@
 // and the next button leads to level 3.
 #pragma once
 
+#include "levels/rest_places.h"
 #include "platform/core/script.h"
 
 namespace bw {
@@ -111,6 +112,9 @@ class Scene_02 : public Script<Scene_02> {
     };
     return std::span(table);
   }
+
+  /// Where the level leaves its tools and racks (see rest_places.h).
+  static std::span<const RestPlace> restPlaces();
 
   void start() override;
 

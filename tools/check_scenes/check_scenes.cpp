@@ -4,6 +4,8 @@
 // must exist, carrying the component the code uses (a sprite for colours and
 // areas, a button, a sound source, a particle effect). Exit 0 when all hold,
 // 1 with one line per problem, 3 when a scene does not even load.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "game/game_scripts.h"
 #include "interaction/drag_tools.h"
+#include "levels/rest_places.h"
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "state/scenes.h"
@@ -62,6 +65,50 @@ void index(const std::vector<ObjectDesc>& objects, std::map<std::string, const O
   }
 }
 
+// Half the stage: the 16:9 design area at camera half-height 3.
+constexpr float kStageHalfHeight = 3.0f;
+constexpr float kStageHalfWidth = kStageHalfHeight * 16.0f / 9.0f;
+
+// Where a parked object's own sprite lies, as [min, max] along x and y, at its
+// rest place (the axis not named stays as authored; it is not checked).
+struct Extent {
+  float minX, maxX, minY, maxY;
+};
+Extent artAt(const ObjectDesc& o, const bw::RestPlace& rest) {
+  const bw::SpriteComponent& s = *o.sprite;
+  float w = s.size.x * std::fabs(o.scale.x), h = s.size.y * std::fabs(o.scale.y);
+  // The art's corners around the pivot, turned by the rest rotation.
+  float left = -s.pivot.x * w, right = (1.0f - s.pivot.x) * w;
+  float bottom = -s.pivot.y * h, top = (1.0f - s.pivot.y) * h;
+  float a = (o.rotation + rest.rotation) * 3.14159265f / 180.0f, c = std::cos(a), n = std::sin(a);
+  Extent e{1e9f, -1e9f, 1e9f, -1e9f};
+  float px = rest.x.value_or(o.position.x), py = rest.y.value_or(o.position.y);
+  for (float cx : {left, right})
+    for (float cy : {bottom, top}) {
+      float x = px + cx * c - cy * n, y = py + cx * n + cy * c;
+      e = {std::min(e.minX, x), std::max(e.maxX, x), std::min(e.minY, y), std::max(e.maxY, y)};
+    }
+  return e;
+}
+
+// A parked object must be off the stage along the axis its leaving move names.
+std::string restProblem(const ObjectDesc& o, const bw::RestPlace& rest) {
+  if (!o.sprite) return {};
+  Extent e = artAt(o, rest);
+  char text[200];
+  if (rest.x && e.minX < kStageHalfWidth && e.maxX > -kStageHalfWidth) {
+    std::snprintf(text, sizeof text, "rests at x %.3f with its art across the stage edge (x %.2f to %.2f)", *rest.x,
+                  e.minX, e.maxX);
+    return text;
+  }
+  if (rest.y && e.minY < kStageHalfHeight && e.maxY > -kStageHalfHeight) {
+    std::snprintf(text, sizeof text, "rests at y %.3f with its art across the stage edge (y %.2f to %.2f)", *rest.y,
+                  e.minY, e.maxY);
+    return text;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +145,16 @@ int main(int argc, char** argv) {
       for (const bw::Lookup& l : bw::dragLookups(static_cast<int>(i))) wanted.push_back({"the drag tools", l});
     }
     std::set<std::string> reported;
+    if (!level.empty() && classes.count(std::string(level))) {
+      for (const bw::RestPlace& rest : bw::restPlaces(static_cast<int>(i))) {
+        auto it = byName.find(rest.object);
+        if (it == byName.end()) continue;  // reported below, if looked up
+        std::string problem = restProblem(*it->second, rest);
+        if (problem.empty()) continue;
+        std::printf("scene %s: object \"%s\" %s\n", scene.file.c_str(), rest.object, problem.c_str());
+        ++problems;
+      }
+    }
     for (const auto& [who, l] : wanted) {
       std::string name(l.name);
       auto it = byName.find(name);
