@@ -91,17 +91,37 @@ Extent artAt(const ObjectDesc& o, const bw::RestPlace& rest) {
   return e;
 }
 
-// A parked object must be off the stage along the axis its leaving move names.
-std::string restProblem(const ObjectDesc& o, const bw::RestPlace& rest) {
+// A foreground piece drawn in front of `order` (a door post at the stage
+// edge) that hides the band [lo, hi] along one axis for the whole stage
+// across the other: a parked thing may tuck behind it.
+bool coveredBy(const std::vector<ObjectDesc>& objects, int order, bool alongX, float lo, float hi) {
+  for (const ObjectDesc& c : objects) {
+    if (!c.sprite || c.sprite->order <= order) continue;
+    Extent e = artAt(c, {});
+    if (alongX && e.minX <= lo && e.maxX >= hi && e.minY <= -kStageHalfHeight && e.maxY >= kStageHalfHeight)
+      return true;
+    if (!alongX && e.minY <= lo && e.maxY >= hi && e.minX <= -kStageHalfWidth && e.maxX >= kStageHalfWidth)
+      return true;
+  }
+  return false;
+}
+
+// A parked object must be off the stage along the axis its leaving move
+// names, or tucked behind a foreground piece where it is not.
+std::string restProblem(const std::vector<ObjectDesc>& objects, const ObjectDesc& o, const bw::RestPlace& rest) {
   if (!o.sprite) return {};
   Extent e = artAt(o, rest);
   char text[200];
-  if (rest.x && e.minX < kStageHalfWidth && e.maxX > -kStageHalfWidth) {
+  if (rest.x && e.minX < kStageHalfWidth && e.maxX > -kStageHalfWidth &&
+      !coveredBy(objects, o.sprite->order, true, std::max(e.minX, -kStageHalfWidth),
+                 std::min(e.maxX, kStageHalfWidth))) {
     std::snprintf(text, sizeof text, "rests at x %.3f with its art across the stage edge (x %.2f to %.2f)", *rest.x,
                   e.minX, e.maxX);
     return text;
   }
-  if (rest.y && e.minY < kStageHalfHeight && e.maxY > -kStageHalfHeight) {
+  if (rest.y && e.minY < kStageHalfHeight && e.maxY > -kStageHalfHeight &&
+      !coveredBy(objects, o.sprite->order, false, std::max(e.minY, -kStageHalfHeight),
+                 std::min(e.maxY, kStageHalfHeight))) {
     std::snprintf(text, sizeof text, "rests at y %.3f with its art across the stage edge (y %.2f to %.2f)", *rest.y,
                   e.minY, e.maxY);
     return text;
@@ -149,7 +169,7 @@ int main(int argc, char** argv) {
       for (const bw::RestPlace& rest : bw::restPlaces(static_cast<int>(i))) {
         auto it = byName.find(rest.object);
         if (it == byName.end()) continue;  // reported below, if looked up
-        std::string problem = restProblem(*it->second, rest);
+        std::string problem = restProblem(scene.objects, *it->second, rest);
         if (problem.empty()) continue;
         std::printf("scene %s: object \"%s\" %s\n", scene.file.c_str(), rest.object, problem.c_str());
         ++problems;
