@@ -44,11 +44,10 @@ std::unique_ptr<test::SimRun> level2(const std::string& input = playthrough()) {
 
 // The level's own actions in the order the trace shows them.
 std::vector<std::string> actions(const Trace& trace) {
-  const std::set<std::string> wanted = {"bumperDamage", "buttonBumper1", "buttonBumper2", "buttonBumper3",
-                                        "bottle1",      "mudLightRight", "mudLightLeft",  "bottle2",
-                                        "wiper",        "carWiper1",     "carWiper2",     "bonutButton",
-                                        "oilTray",      "screwDriver",   "kief",          "oilGallon",
-                                        "next"};
+  const std::set<std::string> wanted = {"bumperDamage",  "buttonBumper1", "buttonBumper2", "buttonBumper3", "bottle1",
+                                        "mudLightRight", "mudLightLeft",  "bottle2",       "wiper",         "carWiper1",
+                                        "carWiper2",     "bonutButton",   "oilTray",       "screwDriver",   "kief",
+                                        "oilGallon",     "next"};
   std::vector<std::string> out;
   for (const std::string& line : test::traceLines(trace, "call", {"\"obj\":\"Scene_02\""})) {
     auto at = line.find("\"method\":\"") + 10;
@@ -68,8 +67,9 @@ TEST_F(Level2, APlaythroughReachesTheNextButtonAndLeadsToLevel3) {
     double t;
     bool right, left;
   } stages[] = {
-      {6.0, false, false},   // bumper chosen, the bottle on its way
-      {8.0, true, false},    // the bottle works on the right lamp
+      {5.0, false, false},   // bumper chosen, the rack leaving
+      {6.0, true, false},    // the bottle comes for the right lamp
+      {8.0, true, false},    // and works on it
       {10.5, false, true},   // the right lamp foamed: the left is due
       {12.5, false, false},  // both foamed, the bottle leaves
       {15.0, true, false},   // the cloth on the right lamp
@@ -86,8 +86,8 @@ TEST_F(Level2, APlaythroughReachesTheNextButtonAndLeadsToLevel3) {
   SceneObject next = run->rt().find("nextButton");
   EXPECT_TRUE(next.buttonEnabled());
   EXPECT_EQ(next.color(), kShown);
-  for (const char* layer : {"mudLightRight", "mudLightLeft", "bubbleLayer1", "bubbleLayer2", "mirrorDustLayer",
-                            "mirrorWaterLayer"})
+  for (const char* layer :
+       {"mudLightRight", "mudLightLeft", "bubbleLayer1", "bubbleLayer2", "mirrorDustLayer", "mirrorWaterLayer"})
     EXPECT_FLOAT_EQ(alpha(*run, layer), 0.0f) << layer << ": clean lamps and windscreen";
   EXPECT_EQ(run->rt().find("bumper2").localScale(), (Vec3{1, 1, 0})) << "the chosen bumper is on";
   EXPECT_EQ(run->rt().find("bumper1").localScale(), (Vec3{0, 0, 0}));
@@ -101,9 +101,9 @@ TEST_F(Level2, APlaythroughReachesTheNextButtonAndLeadsToLevel3) {
 
   run->runUntil(77.5);
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kLevel3);
-  std::vector<std::string> expected = {"bumperDamage", "buttonBumper2", "bottle1",     "mudLightRight", "mudLightLeft",
-                                       "bottle2",      "wiper",         "carWiper1",   "bonutButton",   "oilTray",
-                                       "screwDriver",  "screwDriver",   "kief",        "oilGallon",     "next"};
+  std::vector<std::string> expected = {"bumperDamage", "buttonBumper2", "bottle1",   "mudLightRight", "mudLightLeft",
+                                       "bottle2",      "wiper",         "carWiper1", "bonutButton",   "oilTray",
+                                       "screwDriver",  "screwDriver",   "kief",      "oilGallon",     "next"};
   EXPECT_EQ(actions(run->trace()), expected);
 }
 
@@ -113,8 +113,9 @@ TEST_F(Level2, TheBumperButtonsWaitForTheRackAndOnlyOneBumperIsFitted) {
       "at 2.5 tap @buttonBumper1\n"  // the rack is still coming: nothing
       "at 3.5 tap @buttonBumper3\n"
       "at 3.8 tap @buttonBumper1\n");  // already chosen: nothing
-  run->runUntil(3.4);
+  run->runUntil(2.9);
   EXPECT_FALSE(run->rt().find("buttonBumper1").buttonEnabled());
+  EXPECT_EQ(actions(run->trace()), std::vector<std::string>{"bumperDamage"}) << "the early tap did nothing";
   run->runUntil(3.6);
   EXPECT_EQ(run->rt().find("bumper3").localScale(), (Vec3{1, 1, 0}));
   EXPECT_EQ(run->rt().find("oilHole").localScale(), (Vec3{1, 1, 0})) << "the oil hole shows with the bumper";
@@ -125,8 +126,7 @@ TEST_F(Level2, TheBumperButtonsWaitForTheRackAndOnlyOneBumperIsFitted) {
 
 TEST_F(Level2, EnteringAgainStartsWithBothLampFlagsClearAndTheCountAtZero) {
   auto run = level2(playthrough() + "at 78.0 load 3\n");
-  run->runUntil(60.0);
-  run->runUntil(78.1);
+  run->runUntil(77.5);
   GameManager::Instance().mudLightLeft = true;  // whatever an earlier visit left
   GameManager::Instance().mudLightRight = true;
   run->runUntil(78.2);
