@@ -36,12 +36,12 @@
 #include "platform/core/backends.h"
 #include "platform/core/object_record.h"
 #include "platform/core/random.h"
+#include "platform/core/scene_desc.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/script_component.h"
 #include "platform/core/sequence.h"
 #include "platform/core/settings.h"
 #include "platform/core/trace.h"
-#include "platform/io/scene_desc.h"
 #include "platform/tween/tween_engine.h"
 
 namespace bw {

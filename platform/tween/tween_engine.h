@@ -16,11 +16,6 @@ namespace bw {
 
 class Runtime;
 
-struct Path {
-  std::string name;
-  std::vector<Vec3> points;
-};
-
 class TweenEngine {
  public:
   TweenEngine();
