@@ -66,7 +66,7 @@ void BM_Level1Tweens(benchmark::State& state) {
   run.input(playthrough());
   run.runUntil(static_cast<double>(state.range(0)) / 10.0);
   int64_t frame = run.rt().frameCount() + 1;
-  for (auto _ : state) run.rt().tweens().update(run.rt(), 1.0 / 60, frame++);
+  for (auto _ : state) run.rt().tweens().update(1.0 / 60, frame++);
 }
 BENCHMARK(BM_Level1Tweens)->Arg(780)->Arg(985);
 

@@ -75,7 +75,7 @@ void Runtime::frame(double dt) {
   processInput();
   updateScripts();
   runScheduler();
-  tweens_.update(*this, dt_, frame_);
+  tweens_.update(dt_, frame_);
   stepPhysics(static_cast<float>(dt_));
   stepParticles(static_cast<float>(dt_));
   endOfFrame();

@@ -193,6 +193,24 @@ class Runtime {
   std::string dumpJson() const;
 
  private:
+  // The tween engine's view of the objects (runtime_transform.cpp).
+  class TweenAccess final : public TweenTargets {
+   public:
+    explicit TweenAccess(Runtime& rt) : rt_(rt) {}
+    bool exists(ObjectId id) const override;
+    Vec3 position(ObjectId id, bool local) const override;
+    void setPosition(ObjectId id, Vec3 p, bool local) override;
+    float rotation(ObjectId id, bool local) const override;
+    void setRotation(ObjectId id, float degrees, bool local) override;
+    Vec3 localScale(ObjectId id) const override;
+    void setLocalScale(ObjectId id, Vec3 s) override;
+    const std::vector<Vec3>* pathPoints(std::string_view name) const override;
+    void sendCompletion(ObjectId caller, const std::string& method) override;
+
+   private:
+    Runtime& rt_;
+  };
+
   struct Slot {
     std::unique_ptr<ObjectRecord> object;
     uint32_t generation = 1;
@@ -266,7 +284,8 @@ class Runtime {
   std::vector<size_t> dueScratch_;
   uint64_t nextOrder_ = 1;
 
-  TweenEngine tweens_;
+  TweenAccess tweenAccess_{*this};
+  TweenEngine tweens_{tweenAccess_};  // after tweenAccess_, which it holds
   Random random_;
   double time_ = 0.0;
   double dt_ = 0.0;

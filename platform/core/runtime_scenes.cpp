@@ -46,7 +46,7 @@ void Runtime::loadSceneNow(int index) {
   }
   // Run the destruction now, as the end of a frame would.
   flushRemovals();
-  tweens_.dropDead(*this);
+  tweens_.dropDead();
 
   sceneIndex_ = index;
   const SceneDesc& desc = build_.scenes[static_cast<size_t>(index)];
@@ -268,7 +268,7 @@ void Runtime::flushRemovals() {
 
 void Runtime::endOfFrame() {
   flushRemovals();
-  tweens_.dropDead(*this);
+  tweens_.dropDead();
   if (pendingScene_ >= 0) {
     int index = pendingScene_;
     pendingScene_ = -1;

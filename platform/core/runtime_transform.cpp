@@ -140,4 +140,58 @@ Rect Runtime::bounds(ObjectId id) const {
   return Rect::around(corners);
 }
 
+// [SECTION] Tween targets
+
+bool Runtime::TweenAccess::exists(ObjectId id) const { return rt_.alive(id); }
+
+Vec3 Runtime::TweenAccess::position(ObjectId id, bool local) const {
+  if (!local) return rt_.worldPosition(id);
+  const ObjectRecord* o = rt_.get(id);
+  return o ? o->localPosition : Vec3{};
+}
+
+void Runtime::TweenAccess::setPosition(ObjectId id, Vec3 p, bool local) {
+  if (!local) {
+    rt_.setWorldPosition(id, p);
+  } else if (ObjectRecord* o = rt_.get(id)) {
+    o->localPosition = p;
+  }
+}
+
+float Runtime::TweenAccess::rotation(ObjectId id, bool local) const {
+  if (!local) return rt_.worldRotation(id);
+  const ObjectRecord* o = rt_.get(id);
+  return o ? o->localRotation : 0.0f;
+}
+
+void Runtime::TweenAccess::setRotation(ObjectId id, float degrees, bool local) {
+  if (!local) {
+    rt_.setWorldRotation(id, degrees);
+  } else if (ObjectRecord* o = rt_.get(id)) {
+    o->localRotation = degrees;
+  }
+}
+
+Vec3 Runtime::TweenAccess::localScale(ObjectId id) const {
+  const ObjectRecord* o = rt_.get(id);
+  return o ? o->localScale : Vec3{1.0f, 1.0f, 1.0f};
+}
+
+void Runtime::TweenAccess::setLocalScale(ObjectId id, Vec3 s) {
+  if (ObjectRecord* o = rt_.get(id)) o->localScale = s;
+}
+
+const std::vector<Vec3>* Runtime::TweenAccess::pathPoints(std::string_view name) const {
+  // The last path of that name, as the scene file lists them.
+  const std::vector<Vec3>* found = nullptr;
+  for (const Path& p : rt_.paths()) {
+    if (p.name == name) found = &p.points;
+  }
+  return found;
+}
+
+void Runtime::TweenAccess::sendCompletion(ObjectId caller, const std::string& method) {
+  rt_.sendMessage(caller, method);
+}
+
 }  // namespace bw
