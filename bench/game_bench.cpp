@@ -1,12 +1,19 @@
 // Level 1 costs. Targets: one drag frame with level 1's rule table under
-// 5 us; the busiest level 1 frame far below the 16.7 ms budget.
+// 5 us; the busiest level 1 frame far below the 16.7 ms budget. And the
+// start-up validation: reading and checking all six scenes' build table.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/sim_setup.h"
 #include "game/game_scripts.h"
+#include "platform/io/assets.h"
+#include "platform/io/clips.h"
+#include "platform/io/scene_loader.h"
 #include "platform/media/screenshot.h"
 #include "state/game_manager.h"
 #include "tests/support/scene_fixture.h"
@@ -66,7 +73,7 @@ void BM_Level1Tweens(benchmark::State& state) {
   run.input(playthrough());
   run.runUntil(static_cast<double>(state.range(0)) / 10.0);
   int64_t frame = run.rt().frameCount() + 1;
-  for (auto _ : state) run.rt().tweens().update(run.rt(), 1.0 / 60, frame++);
+  for (auto _ : state) run.rt().tweens().update(1.0 / 60, frame++);
 }
 BENCHMARK(BM_Level1Tweens)->Arg(780)->Arg(985);
 
@@ -90,6 +97,37 @@ void BM_Level1DrawSoftware(benchmark::State& state) {
   for (auto _ : state) shot.capture(run.rt(), pixels, error);
 }
 BENCHMARK(BM_Level1DrawSoftware)->Arg(143)->Arg(780)->Arg(985)->Unit(benchmark::kMillisecond);
+
+// What both programs do before the first frame: read the build table and
+// every scene, measuring each sprite and each clip on the way.
+void BM_LoadBuildTable(benchmark::State& state) {
+  LoadContext ctx;
+  ctx.paths.root = BW_ASSETS_DIR;
+  ctx.registry = &registry();
+  ctx.clipLength = clipLengthFrom(ctx.paths);
+  size_t scenes = 0;
+  for (auto _ : state) {
+    BuildTable build = loadBuild(ctx);
+    scenes = build.scenes.size();
+    benchmark::DoNotOptimize(build);
+  }
+  state.counters["scenes"] = static_cast<double>(scenes);
+}
+BENCHMARK(BM_LoadBuildTable)->Unit(benchmark::kMillisecond);
+
+// The pixel size of every authored sprite, header read by hand.
+void BM_AllSpriteSizes(benchmark::State& state) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(BW_ASSETS_DIR) / "sprites")) {
+    files.push_back(e.path());
+  }
+  std::string error;
+  for (auto _ : state) {
+    for (const auto& f : files) benchmark::DoNotOptimize(imagePixelSize(f, error));
+  }
+  state.counters["sprites"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_AllSpriteSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bw

@@ -49,7 +49,7 @@ void BM_UpdateThousandTweens(benchmark::State& state) {
   Runtime& rt = run.rt();
   int64_t frame = rt.frameCount() + 1;
   for (auto _ : state) {
-    rt.tweens().update(rt, 1.0 / 60, frame++);
+    rt.tweens().update(1.0 / 60, frame++);
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }

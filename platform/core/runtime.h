@@ -1,5 +1,9 @@
 // Runtime: the scene, its objects and the frame loop.
 //
+// INTERNAL header: platform/, app/, tests and bench include it (backends,
+// overlay, pointer filter, dump, tween engine, the mutable ObjectRecord
+// access). Game scripts never do; they include platform/core/script.h.
+//
 // Frame order (fixed):
 //   start calls (scene start, components added last frame)
 //   -> input events and pointer callbacks -> update() of scripts
@@ -8,8 +12,16 @@
 //   -> end of frame: component removals, destruction, a requested scene load
 // Drawing reads the result afterwards.
 //
-// [SECTION] Backends   [SECTION] Scenes   [SECTION] Objects   [SECTION] Frame
-// [SECTION] Calls by name   [SECTION] Sequences and scheduler   [SECTION] Input
+// Where the code is:
+//   runtime.cpp            camera, construction, the frame loop (start calls, update)
+//   runtime_scenes.cpp     scenes, instantiation, objects, components, destruction, end of frame
+//   runtime_transform.cpp  world transforms, local/world points, drawn quads, bounds
+//   runtime_media.cpp      sound, particles, bodies (and their per-frame steps)
+//   runtime_calls.cpp      calls by name, sequences and the scheduler
+//   runtime_input.cpp      pointer events, hit tests, button taps
+//   runtime_dump.cpp       dumpJson()
+//   runtime_parts.h        what those files share (time slack, localRect, forEachScript)
+//   backends.h             AudioBackend, PhysicsBackend, PointerEvent, OverlayItem, PointerFilter
 #pragma once
 
 #include <array>
@@ -21,42 +33,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/backends.h"
 #include "platform/core/object_record.h"
 #include "platform/core/random.h"
+#include "platform/core/scene_desc.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/script_component.h"
 #include "platform/core/sequence.h"
 #include "platform/core/settings.h"
 #include "platform/core/trace.h"
-#include "platform/io/scene_desc.h"
 #include "platform/tween/tween_engine.h"
 
 namespace bw {
-
-// [SECTION] Backends
-
-// Plays clips. The runtime keeps is-playing on its own clock, so the null
-// backend (simulator, tests) and SDL_mixer answer alike.
-class AudioBackend {
- public:
-  virtual ~AudioBackend() = default;
-  /// Start a clip; returns a channel id, or -1.
-  virtual int play(const std::string& clip, float volume, bool loop) = 0;
-  virtual void stop(int channel) = 0;
-  virtual void pauseAll(bool paused) { (void)paused; }
-};
-
-// Steps 2D rigid bodies (Box2D in the real build).
-class PhysicsBackend {
- public:
-  virtual ~PhysicsBackend() = default;
-  virtual int addBody(Vec2 position, float angleDegrees) = 0;
-  virtual void removeBody(int handle) = 0;
-  virtual void step(float dt) = 0;
-  virtual Vec2 position(int handle) const = 0;
-  virtual float angleDegrees(int handle) const = 0;
-  virtual void clear() = 0;
-};
 
 // Orthographic 2D camera over the 16:9 design area. Screen points are in
 // pixels with the origin at the bottom-left of the viewport.
@@ -76,33 +64,7 @@ struct Camera {
 // reports: the sprite, else the raw image, else the text.
 enum class DrawnPart { Primary, Sprite, RawImage, Text };
 
-enum class PointerAction { Down, Move, Up };
-
-struct PointerEvent {
-  PointerAction action = PointerAction::Move;
-  Vec2 screen;     // pixels, origin bottom-left
-  int finger = 0;  // 0 for the mouse and the first finger
-};
-
 using SceneHook = std::function<void(int index)>;
-
-// Something drawn above the scene that is not a scene object: the test ad
-// networks' cards and banner strip. Areas are in world units of the design
-// area (camera space), so they sit where the scene would.
-struct OverlayItem {
-  enum class Kind { Box, Image, Text };
-  Kind kind = Kind::Box;
-  Rect area;
-  Color color;
-  float corner = 0.0f;    // Box: corner radius, world units
-  std::string image;      // Image: sprite file
-  std::string text;       // Text: what it says (centred in area)
-  float textSize = 0.4f;  // Text: world units
-};
-
-// Sees every pointer event before the scene; returns true to take it (a
-// full-screen ad takes them all).
-using PointerFilter = std::function<bool(const PointerEvent& e, Vec2 world)>;
 
 class Runtime {
  public:
@@ -231,6 +193,24 @@ class Runtime {
   std::string dumpJson() const;
 
  private:
+  // The tween engine's view of the objects (runtime_transform.cpp).
+  class TweenAccess final : public TweenTargets {
+   public:
+    explicit TweenAccess(Runtime& rt) : rt_(rt) {}
+    bool exists(ObjectId id) const override;
+    Vec3 position(ObjectId id, bool local) const override;
+    void setPosition(ObjectId id, Vec3 p, bool local) override;
+    float rotation(ObjectId id, bool local) const override;
+    void setRotation(ObjectId id, float degrees, bool local) override;
+    Vec3 localScale(ObjectId id) const override;
+    void setLocalScale(ObjectId id, Vec3 s) override;
+    const std::vector<Vec3>* pathPoints(std::string_view name) const override;
+    void sendCompletion(ObjectId caller, const std::string& method) override;
+
+   private:
+    Runtime& rt_;
+  };
+
   struct Slot {
     std::unique_ptr<ObjectRecord> object;
     uint32_t generation = 1;
@@ -304,7 +284,8 @@ class Runtime {
   std::vector<size_t> dueScratch_;
   uint64_t nextOrder_ = 1;
 
-  TweenEngine tweens_;
+  TweenAccess tweenAccess_{*this};
+  TweenEngine tweens_{tweenAccess_};  // after tweenAccess_, which it holds
   Random random_;
   double time_ = 0.0;
   double dt_ = 0.0;

@@ -55,7 +55,9 @@ void ScriptComponent::invokeRepeating(std::string_view name, float firstDelay, f
 
 void ScriptComponent::tween(const SceneObject& target, const TweenRequest& request) {
   target.data();  // throws when the target is missing
-  runtime_->tweens().start(*runtime_, target.id(), object_, request, runtime_->frameCount());
+  if (!runtime_->tweens().start(target.id(), object_, request, runtime_->frameCount())) {
+    throw ScriptError("path \"" + request.path + "\" not found");
+  }
 }
 
 void ScriptComponent::pauseTweens(const SceneObject& target) {

@@ -1,8 +1,8 @@
-// Clip lengths from sound recipes: parse the recipe, ask the synthesizer how
-// long it renders. Nothing is rendered here.
+// Clip lengths from sound recipes: parse the recipe and work out how long it
+// plays. Nothing is rendered here.
 #include "platform/io/clips.h"
 
-#include "tools/synth/synth.h"
+#include "platform/io/sound_recipe.h"
 
 namespace bw {
 
@@ -13,9 +13,9 @@ ClipLengthFn clipLengthFrom(const AssetPaths& paths) {
       error = "not found (no recipe " + clip + ".sfx)";
       return std::nullopt;
     }
-    synth::Recipe recipe;
-    if (!synth::loadRecipeFile(file, recipe, error)) return std::nullopt;
-    return synth::recipeSeconds(recipe);
+    sfx::Recipe recipe;
+    if (!sfx::loadRecipeFile(file, recipe, error)) return std::nullopt;
+    return sfx::recipeSeconds(recipe);
   };
 }
 

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/scene_desc.h"
 #include "platform/core/script_component.h"
 #include "platform/io/assets.h"
-#include "platform/io/scene_desc.h"
 
 namespace bw {
 

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/runtime.h"
-
 namespace bw {
 namespace {
 
@@ -32,9 +30,9 @@ void setComponent(Vec3& v, int axis, float value) {
 
 }  // namespace
 
-TweenEngine::TweenEngine() { tweens_.reserve(kReserve); }
+TweenEngine::TweenEngine(TweenTargets& targets) : targets_(targets) { tweens_.reserve(kReserve); }
 
-void TweenEngine::start(Runtime& rt, ObjectId target, ObjectId caller, const TweenRequest& r, int64_t frame) {
+bool TweenEngine::start(ObjectId target, ObjectId caller, const TweenRequest& r, int64_t frame) {
   Tween tw;
   tw.target = target;
   tw.caller = caller;
@@ -50,38 +48,35 @@ void TweenEngine::start(Runtime& rt, ObjectId target, ObjectId caller, const Twe
   tw.createdFrame = frame;
   if (r.options.onComplete) tw.onComplete = r.options.onComplete;
   if (r.kind == TweenKind::MovePath) {
-    for (const Path& p : rt.paths()) {
-      if (p.name == r.path) tw.path = p.points;
-    }
-    if (tw.path.empty()) {
-      throw ScriptError("path \"" + r.path + "\" not found");
-    }
+    const std::vector<Vec3>* points = targets_.pathPoints(r.path);
+    if (points) tw.path = *points;
+    if (tw.path.empty()) return false;
   }
   tweens_.push_back(std::move(tw));
   // With no delay the start values are those of this moment.
-  if (tweens_.back().delay <= 0.0f) begin(rt, tweens_.back());
+  if (tweens_.back().delay <= 0.0f) begin(tweens_.back());
+  return true;
 }
 
-void TweenEngine::begin(Runtime& rt, Tween& tw) {
+void TweenEngine::begin(Tween& tw) {
   tw.begun = true;
-  const ObjectRecord* o = rt.get(tw.target);
-  if (!o) {
+  if (!targets_.exists(tw.target)) {
     tw.dead = true;
     return;
   }
   switch (tw.kind) {
     case TweenKind::Move:
-      tw.from = tw.local ? o->localPosition : rt.worldPosition(tw.target);
+      tw.from = targets_.position(tw.target, tw.local);
       break;
     case TweenKind::MovePath:
       tw.from = tw.path.front();
       break;
     case TweenKind::Scale:
     case TweenKind::ShakeScale:
-      tw.from = o->localScale;
+      tw.from = targets_.localScale(tw.target);
       break;
     case TweenKind::Rotate:
-      tw.from = {0.0f, 0.0f, tw.local ? o->localRotation : rt.worldRotation(tw.target)};
+      tw.from = {0.0f, 0.0f, targets_.rotation(tw.target, tw.local)};
       break;
   }
   // Unnamed axes aim at where they already are.
@@ -115,9 +110,8 @@ void TweenEngine::begin(Runtime& rt, Tween& tw) {
   tw.duration = std::max(0.0f, tw.duration);
 }
 
-void TweenEngine::apply(Runtime& rt, const Tween& tw, float p) {
-  ObjectRecord* o = rt.get(tw.target);
-  if (!o) return;
+void TweenEngine::apply(const Tween& tw, float p) {
+  if (!targets_.exists(tw.target)) return;
   float e = easeEvaluate(tw.ease, p);
   auto mix = [&](const Vec3& cur) {
     Vec3 out = cur;
@@ -131,49 +125,33 @@ void TweenEngine::apply(Runtime& rt, const Tween& tw, float p) {
   };
   switch (tw.kind) {
     case TweenKind::Move:
-      if (tw.local) {
-        o->localPosition = mix(o->localPosition);
-      } else {
-        rt.setWorldPosition(tw.target, mix(rt.worldPosition(tw.target)));
-      }
+      targets_.setPosition(tw.target, mix(targets_.position(tw.target, tw.local)), tw.local);
       break;
-    case TweenKind::MovePath: {
-      Vec3 p3 = pathPoint(tw.path, e);
-      if (tw.local) {
-        o->localPosition = p3;
-      } else {
-        rt.setWorldPosition(tw.target, p3);
-      }
+    case TweenKind::MovePath:
+      targets_.setPosition(tw.target, pathPoint(tw.path, e), tw.local);
       break;
-    }
     case TweenKind::Scale:
-      o->localScale = mix(o->localScale);
+      targets_.setLocalScale(tw.target, mix(targets_.localScale(tw.target)));
       break;
-    case TweenKind::Rotate: {
-      float angle = tw.from.z + (tw.to.z - tw.from.z) * e;
-      if (tw.local) {
-        o->localRotation = angle;
-      } else {
-        rt.setWorldRotation(tw.target, angle);
-      }
+    case TweenKind::Rotate:
+      targets_.setRotation(tw.target, tw.from.z + (tw.to.z - tw.from.z) * e, tw.local);
       break;
-    }
     case TweenKind::ShakeScale: {
       float wave = std::sin(p * kShakeFrequency * 2.0f * kPi) * (1.0f - e);
       if (p >= 1.0f) wave = 0.0f;
-      o->localScale = tw.from + tw.to * wave;
+      targets_.setLocalScale(tw.target, tw.from + tw.to * wave);
       break;
     }
   }
 }
 
-void TweenEngine::update(Runtime& rt, double dt, int64_t frame) {
+void TweenEngine::update(double dt, int64_t frame) {
   // Completion calls may start or stop tweens: iterate by index over the
   // tweens that existed when the frame began; new ones wait for the next frame.
   size_t count = tweens_.size();
   for (size_t i = 0; i < count; ++i) {
     if (tweens_[i].dead || tweens_[i].paused || tweens_[i].createdFrame >= frame) continue;
-    if (!rt.get(tweens_[i].target)) {
+    if (!targets_.exists(tweens_[i].target)) {
       tweens_[i].dead = true;
       continue;
     }
@@ -182,27 +160,27 @@ void TweenEngine::update(Runtime& rt, double dt, int64_t frame) {
       tweens_[i].delay -= static_cast<float>(step);
       if (tweens_[i].delay > 1e-6f) continue;
       step = std::max(0.0, static_cast<double>(-tweens_[i].delay));
-      begin(rt, tweens_[i]);
+      begin(tweens_[i]);
       if (tweens_[i].dead) continue;
     }
     Tween& tw = tweens_[i];
     tw.elapsed += step;
     if (tw.loop == LoopKind::None) {
       if (tw.duration <= 0.0f || tw.elapsed >= static_cast<double>(tw.duration) - 1e-6) {
-        apply(rt, tw, 1.0f);
+        apply(tw, 1.0f);
         tw.dead = true;
         if (!tw.onComplete.empty()) {
           std::string method = std::move(tweens_[i].onComplete);
           ObjectId caller = tweens_[i].caller;
-          rt.sendMessage(caller, method);  // may grow tweens_: no references kept
+          targets_.sendCompletion(caller, method);  // may grow tweens_: no references kept
         }
         continue;
       }
-      apply(rt, tw, static_cast<float>(tw.elapsed / static_cast<double>(tw.duration)));
+      apply(tw, static_cast<float>(tw.elapsed / static_cast<double>(tw.duration)));
       continue;
     }
     if (tw.duration <= 0.0f) {
-      apply(rt, tw, 1.0f);
+      apply(tw, 1.0f);
       continue;
     }
     const double duration = tw.duration;
@@ -213,7 +191,7 @@ void TweenEngine::update(Runtime& rt, double dt, int64_t frame) {
     }
     auto p = static_cast<float>(tw.elapsed / duration);
     if (tw.loop == LoopKind::PingPong && (tw.pass % 2) == 1) p = 1.0f - p;
-    apply(rt, tw, p);
+    apply(tw, p);
   }
   std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
 }
@@ -236,8 +214,8 @@ void TweenEngine::stopAll(ObjectId target) {
   }
 }
 
-void TweenEngine::dropDead(const Runtime& rt) {
-  std::erase_if(tweens_, [&](const Tween& t) { return t.dead || !rt.alive(t.target); });
+void TweenEngine::dropDead() {
+  std::erase_if(tweens_, [&](const Tween& t) { return t.dead || !targets_.exists(t.target); });
 }
 
 int TweenEngine::activeCount() const {

@@ -1,5 +1,6 @@
 // The tween engine: storage and per-frame stepping of running tweens.
 // Only platform/ includes this; game code uses tween.h through ScriptComponent.
+// The engine reaches the objects it moves through TweenTargets only.
 //
 // Storage is one vector reserved up front; finished tweens are compacted in
 // place, so stepping running tweens allocates nothing.
@@ -11,32 +12,30 @@
 
 #include "platform/core/ids.h"
 #include "platform/tween/tween.h"
+#include "platform/tween/tween_targets.h"
 
 namespace bw {
 
-class Runtime;
-
-struct Path {
-  std::string name;
-  std::vector<Vec3> points;
-};
-
 class TweenEngine {
  public:
-  TweenEngine();
+  explicit TweenEngine(TweenTargets& targets);
+  TweenEngine(const TweenEngine&) = delete;
+  TweenEngine& operator=(const TweenEngine&) = delete;
 
   /// Start a tween on `target`. `caller` receives the completion call.
-  void start(Runtime& rt, ObjectId target, ObjectId caller, const TweenRequest& request, int64_t frame);
+  /// Returns false, starting nothing, when a path move names a path the
+  /// scene does not have.
+  bool start(ObjectId target, ObjectId caller, const TweenRequest& request, int64_t frame);
   void pauseAll(ObjectId target);
   void resumeAll(ObjectId target);
   void stopAll(ObjectId target);
   /// Drop every tween whose object is gone (after a scene load).
-  void dropDead(const Runtime& rt);
+  void dropDead();
   void clear() { tweens_.clear(); }
 
   /// Advance every running tween by dt seconds, apply values, make
   /// completion calls. Tweens started during this frame wait for the next.
-  void update(Runtime& rt, double dt, int64_t frame);
+  void update(double dt, int64_t frame);
 
   int activeCount() const;
   int countFor(ObjectId target) const;
@@ -72,9 +71,10 @@ class TweenEngine {
     std::string onComplete;
   };
 
-  void begin(Runtime& rt, Tween& tw);
-  void apply(Runtime& rt, const Tween& tw, float progress);
+  void begin(Tween& tw);
+  void apply(const Tween& tw, float progress);
 
+  TweenTargets& targets_;
   std::vector<Tween> tweens_;
 };
 

@@ -10,8 +10,8 @@
 
 #include "platform/core/components.h"
 #include "platform/core/math.h"
+#include "platform/core/path.h"
 #include "platform/core/script_component.h"
-#include "platform/tween/tween_engine.h"
 
 namespace bw {
 

@@ -1,0 +1,62 @@
+// The runtime's edges: the backends it drives (audio, physics), the pointer
+// events it is given and the overlay it carries for the drawing side. Internal
+// like runtime.h: platform, app, tests and bench use it; scripts never do.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace bw {
+
+// Plays clips. The runtime keeps is-playing on its own clock, so the null
+// backend (simulator, tests) and SDL_mixer answer alike.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  /// Start a clip; returns a channel id, or -1.
+  virtual int play(const std::string& clip, float volume, bool loop) = 0;
+  virtual void stop(int channel) = 0;
+  virtual void pauseAll(bool paused) { (void)paused; }
+};
+
+// Steps 2D rigid bodies (Box2D in the real build).
+class PhysicsBackend {
+ public:
+  virtual ~PhysicsBackend() = default;
+  virtual int addBody(Vec2 position, float angleDegrees) = 0;
+  virtual void removeBody(int handle) = 0;
+  virtual void step(float dt) = 0;
+  virtual Vec2 position(int handle) const = 0;
+  virtual float angleDegrees(int handle) const = 0;
+  virtual void clear() = 0;
+};
+
+enum class PointerAction { Down, Move, Up };
+
+struct PointerEvent {
+  PointerAction action = PointerAction::Move;
+  Vec2 screen;     // pixels, origin bottom-left
+  int finger = 0;  // 0 for the mouse and the first finger
+};
+
+// Something drawn above the scene that is not a scene object: the test ad
+// networks' cards and banner strip. Areas are in world units of the design
+// area (camera space), so they sit where the scene would.
+struct OverlayItem {
+  enum class Kind { Box, Image, Text };
+  Kind kind = Kind::Box;
+  Rect area;
+  Color color;
+  float corner = 0.0f;    // Box: corner radius, world units
+  std::string image;      // Image: sprite file
+  std::string text;       // Text: what it says (centred in area)
+  float textSize = 0.4f;  // Text: world units
+};
+
+// Sees every pointer event before the scene; returns true to take it (a
+// full-screen ad takes them all).
+using PointerFilter = std::function<bool(const PointerEvent& e, Vec2 world)>;
+
+}  // namespace bw

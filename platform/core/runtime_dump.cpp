@@ -1,0 +1,108 @@
+// Runtime: the objects of the scene as the JSON members of a dump event.
+#include <string>
+
+#include "platform/core/runtime.h"
+#include "platform/core/trace.h"
+
+namespace bw {
+
+// [SECTION] Dump
+
+std::string Runtime::dumpJson() const {
+  std::string out = "\"objects\":[";
+  bool first = true;
+  auto num = [&](double v) { Trace::appendNumber(out, v); };
+  auto vec3 = [&](const Vec3& v) {
+    out += '[';
+    num(v.x);
+    out += ',';
+    num(v.y);
+    out += ',';
+    num(v.z);
+    out += ']';
+  };
+  for (ObjectId id : objects()) {
+    const ObjectRecord* o = get(id);
+    if (!first) out += ',';
+    first = false;
+    out += "{\"name\":";
+    Trace::appendString(out, o->name);
+    out += ",\"parent\":";
+    if (const ObjectRecord* p = get(o->parent)) {
+      Trace::appendString(out, p->name);
+    } else {
+      out += "null";
+    }
+    out += ",\"active\":";
+    out += o->activeSelf ? "true" : "false";
+    out += ",\"pos\":";
+    vec3(worldPosition(id));
+    out += ",\"local\":";
+    vec3(o->localPosition);
+    out += ",\"scale\":";
+    vec3(o->localScale);
+    out += ",\"rot\":";
+    num(worldRotation(id));
+    if (o->sprite) {
+      const Color& c = o->sprite->color;
+      out += ",\"color\":[";
+      num(c.r);
+      out += ',';
+      num(c.g);
+      out += ',';
+      num(c.b);
+      out += ',';
+      num(c.a);
+      out += "],\"order\":" + std::to_string(o->sprite->order);
+    }
+    out += ",\"tag\":";
+    Trace::appendString(out, o->tag);
+    if (o->sprite || o->rawImage || o->text) {
+      Rect r = bounds(id);
+      out += ",\"bounds\":[";
+      num(r.minX);
+      out += ',';
+      num(r.minY);
+      out += ',';
+      num(r.maxX);
+      out += ',';
+      num(r.maxY);
+      out += ']';
+    }
+    if (o->button) {
+      out += ",\"button\":{\"message\":";
+      Trace::appendString(out, o->button->message);
+      out += ",\"enabled\":";
+      out += o->button->enabled ? "true}" : "false}";
+    }
+    if (o->sound) {
+      out += ",\"sound\":{\"playing\":";
+      out += soundPlaying(id) ? "true}" : "false}";
+    }
+    if (o->particles) {
+      out += ",\"particles\":{\"playing\":";
+      out += o->particles->isPlaying() ? "true}" : "false}";
+    }
+    if (o->text) {
+      out += ",\"text\":";
+      Trace::appendString(out, o->text->text);
+    }
+    if (o->rawImage) {
+      out += ",\"image\":";
+      Trace::appendString(out, o->rawImage->image);
+    }
+    out += ",\"components\":[";
+    bool firstC = true;
+    for (const auto& s : o->scripts) {
+      if (s->isRemoved()) continue;
+      if (!firstC) out += ',';
+      firstC = false;
+      Trace::appendString(out, s->className());
+    }
+    out += "]}";
+  }
+  out += ']';
+  return out;
+}
+
+}  // namespace bw

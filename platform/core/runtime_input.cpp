@@ -1,0 +1,112 @@
+// Runtime: pointer events, hit tests, presses, drags, releases and button taps.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/runtime_parts.h"
+
+namespace bw {
+
+// [SECTION] Input
+
+void Runtime::pointer(const PointerEvent& e) {
+  // One pointer only: further fingers are ignored.
+  if (e.finger != 0) return;
+  input_.push_back(e);
+}
+
+ObjectId Runtime::hitTest(Vec2 world) const {
+  ObjectId best;
+  int bestOrder = INT32_MIN;
+  uint64_t bestScene = 0;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const ObjectRecord* o = slots_[i].object.get();
+    if (!o || !o->collider) continue;
+    ObjectId id{static_cast<int32_t>(i), slots_[i].generation};
+    if (!activeInHierarchy(id)) continue;
+    Vec3 s = worldScale(id);
+    if (s.x == 0.0f || s.y == 0.0f) continue;
+    Rect box;
+    if (o->collider->fromSprite) {
+      if (!localRect(*o, box)) continue;
+    } else {
+      const ColliderComponent& c = *o->collider;
+      box = {c.offset.x - c.size.x * 0.5f, c.offset.y - c.size.y * 0.5f, c.offset.x + c.size.x * 0.5f,
+             c.offset.y + c.size.y * 0.5f};
+    }
+    Vec2 l = worldToLocal(id, world);
+    if (l.x < box.minX || l.x > box.maxX || l.y < box.minY || l.y > box.maxY) continue;
+    int order = o->sprite ? o->sprite->order : (o->text ? o->text->order : (o->rawImage ? o->rawImage->order : 0));
+    if (best.isNull() || order > bestOrder || (order == bestOrder && o->sceneOrder > bestScene)) {
+      best = id;
+      bestOrder = order;
+      bestScene = o->sceneOrder;
+    }
+  }
+  return best;
+}
+
+void Runtime::processInput() {
+  std::vector<PointerEvent> events;
+  events.swap(input_);
+  for (const PointerEvent& e : events) {
+    pointerScreen_ = e.screen;
+    Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
+    if (pointerFilter_ && pointerFilter_(e, {w.x, w.y})) continue;
+    if (e.action == PointerAction::Down) {
+      if (pointerDown_) continue;
+      pointerDown_ = true;
+      pressFrameDone_ = false;
+      pressed_ = hitTest({w.x, w.y});
+      forEachScript(pressed_, [&](ScriptComponent& b) {
+        if (b.started_) guarded(b.className(), "pointerDown", [&] { b.pointerDown(); });
+      });
+    } else if (e.action == PointerAction::Up) {
+      if (!pointerDown_) continue;
+      pointerDown_ = false;
+      ObjectId was = pressed_;
+      pressed_ = {};
+      forEachScript(was, [&](ScriptComponent& b) {
+        if (b.started_) guarded(b.className(), "pointerUp", [&] { b.pointerUp(); });
+      });
+      // A tap: pressed and released on the same enabled button.
+      ObjectRecord* o = get(was);
+      if (o && !o->destroyPending && o->button && o->button->enabled && activeInHierarchy(was) &&
+          hitTest({w.x, w.y}) == was) {
+        ButtonComponent button = *o->button;
+        ObjectId target;
+        if (!button.target.empty()) {
+          target = find(button.target).id();
+        } else {
+          // The scene script: the first object whose scripts know the message.
+          for (ObjectId id : objects()) {
+            const ObjectRecord* so = get(id);
+            for (const auto& s : so->scripts) {
+              if (s->hasMethod(button.message)) {
+                target = id;
+                break;
+              }
+            }
+            if (!target.isNull()) break;
+          }
+        }
+        if (target.isNull()) {
+          logError("button \"" + o->name + "\": nobody handles \"" + button.message + "\"");
+        } else {
+          sendMessage(target, button.message);
+        }
+      }
+    }
+  }
+  if (pointerDown_) {
+    if (pressFrameDone_) {
+      forEachScript(pressed_, [&](ScriptComponent& b) {
+        if (b.started_) guarded(b.className(), "pointerDrag", [&] { b.pointerDrag(); });
+      });
+    }
+    pressFrameDone_ = true;
+  }
+}
+
+}  // namespace bw
