@@ -1,4 +1,4 @@
-// Level 1 costs. Targets: one drag frame with level 1's rule table under
+// Level 1 and level 2 costs. Targets: one drag frame with level 1's rule table under
 // 5 us; the busiest level 1 frame far below the 16.7 ms budget. And the
 // start-up validation: reading and checking all six scenes' build table.
 #include <benchmark/benchmark.h>
@@ -64,6 +64,36 @@ void BM_Level1Frame(benchmark::State& state) {
   state.counters["tweens"] = run.rt().tweens().activeCount();
 }
 BENCHMARK(BM_Level1Frame)->Arg(143)->Arg(780)->Arg(985)->Arg(1000);
+
+std::string level2Playthrough() {
+  std::ifstream in(BW_TEST_SCENES "/level2_playthrough.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Whole frames of level 2's logic at its busiest moments: the bumper rack
+// arriving with the confetti, the bottle spraying the lamp (rules, particles),
+// the message panel over the wiper rack leaving, the old oil draining, the new
+// oil pouring, and the badge bouncing in.
+void BM_Level2Frame(benchmark::State& state) {
+  SimOptions o;
+  o.scene = 3;
+  test::SimRun run(registry(), o, makeSimHooks());
+  run.input(level2Playthrough());
+  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
+  for (auto _ : state) run.rt().frame(1.0 / 60);
+  state.counters["objects"] = static_cast<double>(run.rt().objectCount());
+  state.counters["tweens"] = run.rt().tweens().activeCount();
+}
+BENCHMARK(BM_Level2Frame)->Arg(37)->Arg(85)->Arg(405)->Arg(520)->Arg(670)->Arg(730);
+
+// The baseline for the frame figures: one frame of a scene with nothing in it.
+void BM_BareFrame(benchmark::State& state) {
+  test::SimRun run({R"({ "name": "Bare", "objects": [] })"}, registry());
+  for (auto _ : state) run.rt().frame(1.0 / 60);
+}
+BENCHMARK(BM_BareFrame);
 
 // The tween part alone of the same frames.
 void BM_Level1Tweens(benchmark::State& state) {
