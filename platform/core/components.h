@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,18 @@ struct Body2DComponent {
 
 struct Body3DComponent {
   Vec3 velocity;
+};
+
+// The parts an object may carry as its scene file authors them. The loader's
+// description and the runtime's record both hold them, so a scene load copies
+// them across in one go; particles differ (settings there, a live emitter here).
+struct AuthoredParts {
+  std::optional<SpriteComponent> sprite;
+  std::optional<ButtonComponent> button;
+  std::optional<ColliderComponent> collider;
+  std::optional<SoundComponent> sound;
+  std::optional<TextComponent> text;
+  std::optional<RawImageComponent> rawImage;
 };
 
 }  // namespace bw

@@ -16,7 +16,7 @@ namespace bw {
 
 class ScriptComponent;
 
-struct ObjectRecord {
+struct ObjectRecord : AuthoredParts {
   std::string name;
   std::string tag;
   bool activeSelf = true;
@@ -30,13 +30,8 @@ struct ObjectRecord {
   Vec3 localScale{1.0f, 1.0f, 1.0f};
   float localRotation = 0.0f;
 
-  std::optional<SpriteComponent> sprite;
-  std::optional<ButtonComponent> button;
-  std::optional<ColliderComponent> collider;
-  std::optional<SoundComponent> sound;
+  // sprite, button, collider, sound, text, rawImage: from AuthoredParts.
   std::optional<ParticleComponent> particles;
-  std::optional<TextComponent> text;
-  std::optional<RawImageComponent> rawImage;
   std::optional<Body2DComponent> body2d;
   std::optional<Body3DComponent> body3d;
 

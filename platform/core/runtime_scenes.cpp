@@ -73,16 +73,11 @@ void Runtime::instantiate(const ObjectDesc& d, ObjectId parent) {
   o.localPosition = d.position;
   o.localScale = d.scale;
   o.localRotation = d.rotation;
-  o.sprite = d.sprite;
-  o.button = d.button;
-  o.collider = d.collider;
-  o.sound = d.sound;
+  static_cast<AuthoredParts&>(o) = d;
   if (d.particles) {
     o.particles.emplace();
     o.particles->settings = *d.particles;
   }
-  o.text = d.text;
-  o.rawImage = d.rawImage;
   for (const ScriptDesc& sd : d.scripts) {
     std::unique_ptr<ScriptComponent> b = registry_.make(sd.className);
     if (!b) continue;  // the loader has already refused unknown classes

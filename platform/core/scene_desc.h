@@ -20,20 +20,15 @@ struct ScriptDesc {
   std::vector<std::pair<std::string, FieldValue>> fields;
 };
 
-struct ObjectDesc {
+struct ObjectDesc : AuthoredParts {
   std::string name;
   std::string tag;
   bool active = true;
   Vec3 position;  // local to the parent
   Vec3 scale{1.0f, 1.0f, 1.0f};
   float rotation = 0.0f;
-  std::optional<SpriteComponent> sprite;
-  std::optional<ButtonComponent> button;
-  std::optional<ColliderComponent> collider;
-  std::optional<SoundComponent> sound;
+  // sprite, button, collider, sound, text, rawImage: from AuthoredParts.
   std::optional<ParticleSettings> particles;
-  std::optional<TextComponent> text;
-  std::optional<RawImageComponent> rawImage;
   std::vector<ScriptDesc> scripts;
   std::vector<ObjectDesc> children;
 };

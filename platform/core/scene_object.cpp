@@ -12,8 +12,8 @@ namespace {
 }
 
 // The object's component, or ScriptError naming what is missing.
-template <class C>
-C& need(ObjectRecord& o, std::optional<C> ObjectRecord::*component, const char* what) {
+template <class C, class Holder>
+C& need(ObjectRecord& o, std::optional<C> Holder::*component, const char* what) {
   std::optional<C>& c = o.*component;
   if (!c) missingComponent(o, what);
   return *c;
