@@ -5,20 +5,46 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 namespace bw {
 namespace {
 
-std::optional<float> svgLength(const std::string& tag, const char* attr) {
-  std::regex re(std::string("\\s") + attr + "\\s*=\\s*[\"']\\s*([0-9.]+)\\s*(px)?\\s*[\"']");
-  std::smatch m;
-  if (!std::regex_search(tag, m, re)) return std::nullopt;
-  return std::strtof(m[1].str().c_str(), nullptr);
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isQuote(char c) { return c == '"' || c == '\''; }
+bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 }  // namespace
+
+std::optional<float> svgLength(std::string_view tag, std::string_view attr) {
+  if (attr.empty()) return std::nullopt;
+  for (size_t at = tag.find(attr, 1); at != std::string_view::npos; at = tag.find(attr, at + 1)) {
+    if (!isSpace(tag[at - 1])) continue;  // part of a longer name, such as stroke-width
+    size_t i = at + attr.size();
+    auto skipSpaces = [&] {
+      while (i < tag.size() && isSpace(tag[i])) ++i;
+    };
+    skipSpaces();
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    skipSpaces();
+    if (i >= tag.size() || !isQuote(tag[i])) continue;
+    ++i;
+    skipSpaces();
+    size_t number = i;
+    while (i < tag.size() && isNumberChar(tag[i])) ++i;
+    if (i == number) continue;
+    std::string digits(tag.substr(number, i - number));
+    skipSpaces();
+    if (tag.substr(i, 2) == "px") i += 2;
+    skipSpaces();
+    if (i >= tag.size() || !isQuote(tag[i])) continue;
+    return std::strtof(digits.c_str(), nullptr);
+  }
+  return std::nullopt;
+}
 
 std::optional<Vec2> imagePixelSize(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);

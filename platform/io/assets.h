@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 
@@ -32,6 +33,14 @@ struct AssetPaths {
 
 /// Pixel size of an SVG (width/height attributes) or PNG (IHDR) file.
 std::optional<Vec2> imagePixelSize(const std::filesystem::path& file, std::string& error);
+
+/// A length attribute of an <svg ...> tag (the text from "<svg" up to its
+/// '>') in pixels: `width="120"`, `width='120px'`, spaces allowed around the
+/// '=' and inside the quotes. The name must follow whitespace (stroke-width
+/// is not width). The first occurrence that reads as a plain or px number
+/// counts; others (120%, 3em, unquoted) are passed over. The number is read
+/// as strtof reads it, so "1.5.2" is 1.5.
+std::optional<float> svgLength(std::string_view tag, std::string_view attr);
 
 /// Length in seconds of a sound clip by name, or nothing (with a reason).
 using ClipLengthFn = std::function<std::optional<double>(const std::string& clip, std::string& error)>;
