@@ -1,6 +1,7 @@
 #include "tests/unit/media/media_fixture.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "app/sim_setup.h"
 
@@ -38,8 +39,17 @@ bool near(Rgba got, Rgba want, int tolerance) {
 }
 
 std::string describe(Rgba c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-         std::to_string(c.a) + ")";
+  // Appended in place: "(" + std::string builds by inserting at the front,
+  // which GCC 12 at -O3 takes for an overlapping copy (a false -Wrestrict).
+  std::string out = "(";
+  const char* sep = "";
+  for (int v : {c.r, c.g, c.b, c.a}) {
+    out += sep;
+    out += std::to_string(v);
+    sep = ", ";
+  }
+  out += ')';
+  return out;
 }
 
 }  // namespace bw::test
