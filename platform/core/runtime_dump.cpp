@@ -1,4 +1,5 @@
 // Runtime: the objects of the scene as the JSON members of a dump event.
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/runtime.h"
@@ -12,15 +13,18 @@ std::string Runtime::dumpJson() const {
   std::string out = "\"objects\":[";
   bool first = true;
   auto num = [&](double v) { Trace::appendNumber(out, v); };
-  auto vec3 = [&](const Vec3& v) {
+  // A JSON list of numbers: [a,b,...].
+  auto list = [&](std::initializer_list<float> values) {
     out += '[';
-    num(v.x);
-    out += ',';
-    num(v.y);
-    out += ',';
-    num(v.z);
+    bool firstValue = true;
+    for (float v : values) {
+      if (!firstValue) out += ',';
+      firstValue = false;
+      num(v);
+    }
     out += ']';
   };
+  auto vec3 = [&](const Vec3& v) { list({v.x, v.y, v.z}); };
   for (ObjectId id : objects()) {
     const ObjectRecord* o = get(id);
     if (!first) out += ',';
@@ -45,29 +49,16 @@ std::string Runtime::dumpJson() const {
     num(worldRotation(id));
     if (o->sprite) {
       const Color& c = o->sprite->color;
-      out += ",\"color\":[";
-      num(c.r);
-      out += ',';
-      num(c.g);
-      out += ',';
-      num(c.b);
-      out += ',';
-      num(c.a);
-      out += "],\"order\":" + std::to_string(o->sprite->order);
+      out += ",\"color\":";
+      list({c.r, c.g, c.b, c.a});
+      out += ",\"order\":" + std::to_string(o->sprite->order);
     }
     out += ",\"tag\":";
     Trace::appendString(out, o->tag);
     if (o->sprite || o->rawImage || o->text) {
       Rect r = bounds(id);
-      out += ",\"bounds\":[";
-      num(r.minX);
-      out += ',';
-      num(r.minY);
-      out += ',';
-      num(r.maxX);
-      out += ',';
-      num(r.maxY);
-      out += ']';
+      out += ",\"bounds\":";
+      list({r.minX, r.minY, r.maxX, r.maxY});
     }
     if (o->button) {
       out += ",\"button\":{\"message\":";
