@@ -46,19 +46,6 @@ void Drag::pointerDrag() {
   ActionMoveEvent.raise();
 }
 
-// A working sound that the held tool's rules started stops when the tool is
-// let go, as it does when the work completes; otherwise a child who lets go
-// mid-spray would leave the spray sound playing for ever.
-void Drag::stopWorkingSounds(const SceneObject& tool) {
-  const RuleSet* set = rulesForScene(sceneIndex());
-  if (!set) return;
-  for (const DragRule& rule : set->rules) {
-    if (!rule.fade.sound || tool.name() != rule.tool) continue;
-    SceneObject sound = find(rule.fade.sound);
-    if (sound.soundPlaying()) sound.stopSound();
-  }
-}
-
 void Drag::pointerUp() {
   SceneObject tool = sceneObject();
   tool.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
@@ -72,7 +59,7 @@ void Drag::pointerUp() {
     if (row.releaseOrder) tool.setSortingOrder(*row.releaseOrder);
     for (const char* indicator : chooseIndicators(row.indicator, gm)) find(indicator).setColor(kHidden);
   }
-  stopWorkingSounds(tool);
+  releaseDragRules(*this, tool);
   ActionUpEvent.raise();
 }
 

@@ -26,9 +26,6 @@ class Drag : public Script<Drag> {
   /// Where the last pressed tool stood when it was pressed, shared by every
   /// Drag: with one pointer, the release always puts back the last pressed tool.
   static inline Vec2 setPosOnUP{};
-
- private:
-  void stopWorkingSounds(const SceneObject& tool);
 };
 
 /// The pointer's world point at depth 0, through the main camera.

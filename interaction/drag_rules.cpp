@@ -3,6 +3,7 @@
 #include "interaction/drag_rules.h"
 
 #include "interaction/drag.h"
+#include "interaction/drag_tools.h"
 #include "state/scenes.h"
 
 namespace bw {
@@ -116,11 +117,15 @@ void applyDragRules(ScriptComponent& drag, const SceneObject& tool) {
   }
 }
 
-}  // namespace bw
-
-#include "interaction/drag_tools.h"
-
-namespace bw {
+void releaseDragRules(ScriptComponent& drag, const SceneObject& tool) {
+  const RuleSet* set = rulesForScene(drag.sceneIndex());
+  if (!set) return;
+  for (const DragRule& rule : set->rules) {
+    if (!rule.fade.sound || tool.name() != rule.tool) continue;
+    SceneObject sound = drag.find(rule.fade.sound);
+    if (sound.soundPlaying()) sound.stopSound();
+  }
+}
 
 std::vector<Lookup> dragLookups(int sceneIndex) {
   std::vector<Lookup> out;

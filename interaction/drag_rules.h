@@ -89,6 +89,10 @@ const RuleSet* rulesForScene(int sceneIndex);
 /// A missing object stops the frame's rules there (ScriptError propagates).
 void applyDragRules(ScriptComponent& drag, const SceneObject& tool);
 
+/// The tool is let go: a working sound its rules started stops, as it does
+/// when the work completes.
+void releaseDragRules(ScriptComponent& drag, const SceneObject& tool);
+
 // The level tables, one file each.
 const RuleSet& level1Rules();
 const RuleSet& level2Rules();
