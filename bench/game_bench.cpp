@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,49 +41,38 @@ void BM_DragFrameLevel1Rules(benchmark::State& state) {
 }
 BENCHMARK(BM_DragFrameLevel1Rules);
 
-std::string playthrough() {
-  std::ifstream in(BW_TEST_SCENES "/level1_playthrough.txt");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// A level played from its playthrough script up to the benchmark's moment
+// (the argument is tenths of a second).
+std::unique_ptr<test::SimRun> levelAt(int scene, const char* script, const benchmark::State& state) {
+  SimOptions o;
+  o.scene = scene;
+  auto run = std::make_unique<test::SimRun>(registry(), o, makeSimHooks());
+  run->input(test::readFile(std::string(BW_TEST_SCENES) + "/" + script));
+  run->runUntil(static_cast<double>(state.range(0)) / 10.0);
+  return run;
+}
+
+void frames(benchmark::State& state, test::SimRun& run) {
+  for (auto _ : state) run.rt().frame(1.0 / 60);
+  state.counters["objects"] = static_cast<double>(run.rt().objectCount());
+  state.counters["tweens"] = run.rt().tweens().activeCount();
+}
+
+std::unique_ptr<test::SimRun> level1At(const benchmark::State& state) {
+  return levelAt(2, "level1_playthrough.txt", state);
 }
 
 // Whole frames of level 1 at its busiest moments (a dump of the tween count
 // chose them): the rack sliding while a tool flies in, the wobble loops with
 // screws turning, the confetti.
-void BM_Level1Frame(benchmark::State& state) {
-  SimOptions o;
-  o.scene = 2;
-  test::SimRun run(registry(), o, makeSimHooks());
-  run.input(playthrough());
-  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
-  for (auto _ : state) run.rt().frame(1.0 / 60);
-  state.counters["objects"] = static_cast<double>(run.rt().objectCount());
-  state.counters["tweens"] = run.rt().tweens().activeCount();
-}
+void BM_Level1Frame(benchmark::State& state) { frames(state, *level1At(state)); }
 BENCHMARK(BM_Level1Frame)->Arg(143)->Arg(780)->Arg(985)->Arg(1000);
-
-std::string level2Playthrough() {
-  std::ifstream in(BW_TEST_SCENES "/level2_playthrough.txt");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Whole frames of level 2's logic at its busiest moments: the bumper rack
 // arriving with the confetti, the bottle spraying the lamp (rules, particles),
 // the message panel over the wiper rack leaving, the old oil draining, the new
 // oil pouring, and the badge bouncing in.
-void BM_Level2Frame(benchmark::State& state) {
-  SimOptions o;
-  o.scene = 3;
-  test::SimRun run(registry(), o, makeSimHooks());
-  run.input(level2Playthrough());
-  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
-  for (auto _ : state) run.rt().frame(1.0 / 60);
-  state.counters["objects"] = static_cast<double>(run.rt().objectCount());
-  state.counters["tweens"] = run.rt().tweens().activeCount();
-}
+void BM_Level2Frame(benchmark::State& state) { frames(state, *levelAt(3, "level2_playthrough.txt", state)); }
 BENCHMARK(BM_Level2Frame)->Arg(37)->Arg(85)->Arg(405)->Arg(520)->Arg(670)->Arg(730);
 
 // The baseline for the frame figures: one frame of a scene with nothing in it.
@@ -97,24 +84,17 @@ BENCHMARK(BM_BareFrame);
 
 // The tween part alone of the same frames.
 void BM_Level1Tweens(benchmark::State& state) {
-  SimOptions o;
-  o.scene = 2;
-  test::SimRun run(registry(), o, makeSimHooks());
-  run.input(playthrough());
-  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
-  int64_t frame = run.rt().frameCount() + 1;
-  for (auto _ : state) run.rt().tweens().update(1.0 / 60, frame++);
+  auto run = level1At(state);
+  int64_t frame = run->rt().frameCount() + 1;
+  for (auto _ : state) run->rt().tweens().update(1.0 / 60, frame++);
 }
 BENCHMARK(BM_Level1Tweens)->Arg(780)->Arg(985);
 
 // Drawing the same frames with the software renderer the screenshots use
 // (1280x720, read back into memory): the worst case of drawing, without a GPU.
 void BM_Level1DrawSoftware(benchmark::State& state) {
-  SimOptions o;
-  o.scene = 2;
-  test::SimRun run(registry(), o, makeSimHooks());
-  run.input(playthrough());
-  run.runUntil(static_cast<double>(state.range(0)) / 10.0);
+  auto level = level1At(state);
+  test::SimRun& run = *level;
   AssetPaths paths;
   paths.root = BW_ASSETS_DIR;
   ScreenshotRenderer shot(paths);

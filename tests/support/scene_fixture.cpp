@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "game/game_scripts.h"
@@ -43,6 +44,23 @@ std::vector<std::string> traceLines(const Trace& trace, const std::string& ev,
     if (all) out.push_back(line);
   }
   return out;
+}
+
+std::vector<std::string> callsOn(const Trace& trace, const std::string& obj, const std::set<std::string>& wanted) {
+  std::vector<std::string> out;
+  for (const std::string& line : traceLines(trace, "call", {"\"obj\":\"" + obj + "\""})) {
+    auto at = line.find("\"method\":\"") + 10;
+    std::string m = line.substr(at, line.find('"', at) - at);
+    if (wanted.count(m)) out.push_back(m);
+  }
+  return out;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 int runCommand(const std::string& command, std::string& output) {

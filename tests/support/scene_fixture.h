@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ const ScriptRegistry& gameRegistry();
 /// Trace lines whose "ev" is `ev` (and that contain every `needles` text).
 std::vector<std::string> traceLines(const Trace& trace, const std::string& ev,
                                     const std::vector<std::string>& needles = {});
+
+/// The methods called by name on object `obj`, in trace order, keeping only
+/// those in `wanted` (a level's own actions, say).
+std::vector<std::string> callsOn(const Trace& trace, const std::string& obj, const std::set<std::string>& wanted);
+
+/// A whole text file ("" when it cannot be read).
+std::string readFile(const std::string& path);
 
 /// Run a command line, returning its exit code and capturing stdout+stderr.
 int runCommand(const std::string& command, std::string& output);

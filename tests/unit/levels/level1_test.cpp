@@ -2,9 +2,7 @@
 // the rack, drags onto the marked spots, two pumps of the lifter, next.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "app/sim_setup.h"
 #include "game/game_scripts.h"
@@ -29,16 +27,10 @@ namespace {
 
 class Level1 : public test::GameStateTest {};
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 const ScriptRegistry& registry() { return test::gameRegistry(); }
 
-std::unique_ptr<test::SimRun> level1(const std::string& input = readFile(BW_TEST_SCENES "/level1_playthrough.txt")) {
+std::unique_ptr<test::SimRun> level1(const std::string& input = test::readFile(BW_TEST_SCENES
+                                                                               "/level1_playthrough.txt")) {
   SimOptions o;
   o.scene = scenes::kLevel1;
   auto run = std::make_unique<test::SimRun>(registry(), o, makeSimHooks());
@@ -54,13 +46,7 @@ std::vector<std::string> actions(const Trace& trace) {
                                         "afterFiller",     "paintGunButton", "paintPipe",     "lifterHandle",
                                         "tyreToolButton",  "openScrew1",     "openScrew2",    "openTyre1",
                                         "openTyre2",       "placeNewTyre1",  "placeNewTyre2", "next"};
-  std::vector<std::string> out;
-  for (const std::string& line : test::traceLines(trace, "call", {"\"obj\":\"Scene_01\""})) {
-    auto at = line.find("\"method\":\"") + 10;
-    std::string m = line.substr(at, line.find('"', at) - at);
-    if (wanted.count(m)) out.push_back(m);
-  }
-  return out;
+  return test::callsOn(trace, "Scene_01", wanted);
 }
 
 TEST_F(Level1, APlaythroughReachesTheNextButtonAndLeadsToTheLoadingScene) {
@@ -172,14 +158,14 @@ TEST_F(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
 TEST_F(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
   // Without its cheer sound, the first repair's action stops at the cheer:
   // the sandpaper never moves aside and the rack never comes back.
-  std::string scene = readFile(std::string(BW_TEST_ASSETS) + "/scenes/level1.json");
+  std::string scene = test::readFile(std::string(BW_TEST_ASSETS) + "/scenes/level1.json");
   auto at = scene.find("\"name\": \"finalSound\"");
   ASSERT_NE(at, std::string::npos);
   scene.replace(at, 20, "\"name\": \"finalSound_\"");
   SimOptions o;
   o.scene = 2;
   test::SimRun run({scene, scene, scene}, registry(), o, makeSimHooks());
-  run.input(readFile(BW_TEST_SCENES "/level1_playthrough.txt"));
+  run.input(test::readFile(BW_TEST_SCENES "/level1_playthrough.txt"));
   run.runUntil(30.0);
   auto errors = run.logs("error");
   ASSERT_EQ(errors.size(), 1u);

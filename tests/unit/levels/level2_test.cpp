@@ -2,9 +2,7 @@
 // input script that names objects only.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "app/sim_setup.h"
 #include "levels/level2/scene_02.h"
@@ -25,14 +23,7 @@ namespace {
 
 class Level2 : public test::GameStateTest {};
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string playthrough() { return readFile(BW_TEST_SCENES "/level2_playthrough.txt"); }
+std::string playthrough() { return test::readFile(BW_TEST_SCENES "/level2_playthrough.txt"); }
 
 std::unique_ptr<test::SimRun> level2(const std::string& input = playthrough()) {
   SimOptions o;
@@ -48,13 +39,7 @@ std::vector<std::string> actions(const Trace& trace) {
                                         "mudLightRight", "mudLightLeft",  "bottle2",       "wiper",         "carWiper1",
                                         "carWiper2",     "bonutButton",   "oilTray",       "screwDriver",   "kief",
                                         "oilGallon",     "next"};
-  std::vector<std::string> out;
-  for (const std::string& line : test::traceLines(trace, "call", {"\"obj\":\"Scene_02\""})) {
-    auto at = line.find("\"method\":\"") + 10;
-    std::string m = line.substr(at, line.find('"', at) - at);
-    if (wanted.count(m)) out.push_back(m);
-  }
-  return out;
+  return test::callsOn(trace, "Scene_02", wanted);
 }
 
 float alpha(test::SimRun& run, const char* name) { return run.rt().find(name).color().a; }
@@ -139,7 +124,7 @@ TEST_F(Level2, EnteringAgainStartsWithBothLampFlagsClearAndTheCountAtZero) {
 TEST_F(Level2, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
   // Without the bumper rack's arrival sound, the rack still starts to come
   // but the sequence stops there: the bumper buttons never wake up.
-  std::string scene = readFile(std::string(BW_TEST_ASSETS) + "/scenes/level2.json");
+  std::string scene = test::readFile(std::string(BW_TEST_ASSETS) + "/scenes/level2.json");
   auto at = scene.find("\"name\": \"arrivalSound\"");
   ASSERT_NE(at, std::string::npos);
   scene.replace(at, 22, "\"name\": \"arrivalSound_\"");
