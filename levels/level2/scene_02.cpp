@@ -13,7 +13,6 @@ namespace bw {
 
 // What tells the two car-wiper fittings apart.
 struct WiperFit {
-  const char* sequence;
   const char* wiper;
   Vec2 fitted;      // its place on the windscreen
   bool cheer;       // the second wiper cheers as the rack leaves
@@ -42,8 +41,8 @@ constexpr float kTrayOut = -4.0f;
 constexpr float kPanelUp = 3.75f;
 constexpr float kGallonTilt = 111.3655f;
 
-constexpr WiperFit kWiper1{"carWiper1Action", "carWiper1", {-1.34f, 0.42f}, false, 2.0f, 1.0f, 1.0f, Ease::Linear};
-constexpr WiperFit kWiper2{"carWiper2Action", "carWiper2", {-1.35f, 0.46f}, true, 1.0f, 2.0f, 2.5f, Ease::InElastic};
+constexpr WiperFit kWiper1{"carWiper1", {-1.34f, 0.42f}, false, 2.0f, 1.0f, 1.0f, Ease::Linear};
+constexpr WiperFit kWiper2{"carWiper2", {-1.35f, 0.46f}, true, 1.0f, 2.0f, 2.5f, Ease::InElastic};
 
 TweenOptions linear(float time, const char* onComplete = nullptr, float delay = 0.0f) {
   return {.time = time, .delay = delay, .ease = Ease::Linear, .onComplete = onComplete};
