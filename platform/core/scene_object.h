@@ -68,6 +68,8 @@ class SceneObject {
   int sortingOrder() const;
   void setSortingOrder(int order) const;
   Rect bounds() const;  // world axis-aligned box of what is drawn
+  /// Show the sprite's authored frame of that name (its picture and size).
+  void setSpriteFrame(std::string_view frame) const;
 
   // Sprite button.
   bool buttonEnabled() const;
