@@ -125,6 +125,10 @@ void SceneObject::setText(std::string_view text) const {
   need(data(), &ObjectRecord::text, "text").text = std::string(text);
 }
 
+void SceneObject::setRawImage(std::string_view image) const {
+  need(data(), &ObjectRecord::rawImage, "raw image").image = std::string(image);
+}
+
 void SceneObject::addBody2D() const {
   data();
   runtime_->addBody2D(id_);

@@ -85,6 +85,9 @@ class SceneObject {
 
   // UI text.
   void setText(std::string_view text) const;
+  /// The picture a raw-image UI element shows (a file under sprites/); empty
+  /// shows nothing.
+  void setRawImage(std::string_view image) const;
 
   // Components. Adding is immediate; removing takes effect at the end of the
   // frame (the component still answers until then).

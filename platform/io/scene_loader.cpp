@@ -230,7 +230,9 @@ RawImageComponent readRawImage(const LoadContext& ctx, const Where& at, const js
   RawImageComponent r;
   if (!j.contains("image")) at.fail("rawImage has no image");
   r.image = string(at, j["image"], "rawImage image");
-  r.size = imageSize(ctx, at, r.image, ctx.pixelsPerUnit);
+  // An empty image shows nothing until a script gives it one; it needs a size.
+  if (r.image.empty() && !j.contains("size")) at.fail("rawImage with no image needs a size");
+  if (!r.image.empty()) r.size = imageSize(ctx, at, r.image, ctx.pixelsPerUnit);
   ifHas(j, "size", [&](const json& v) { r.size = vec2(at, v, "rawImage size"); });
   ifHas(j, "color", [&](const json& v) { r.color = color(at, v, "rawImage color"); });
   ifHas(j, "order", [&](const json& v) { r.order = integer(at, v, "rawImage order"); });

@@ -35,6 +35,10 @@ const char* needName(Needs n) {
       return "sound source";
     case Needs::Particles:
       return "particle effect";
+    case Needs::Text:
+      return "text";
+    case Needs::RawImage:
+      return "raw image";
     case Needs::Path:
       return "path";
   }
@@ -53,6 +57,10 @@ bool carries(const ObjectDesc& o, Needs n) {
       return o.sound.has_value();
     case Needs::Particles:
       return o.particles.has_value();
+    case Needs::Text:
+      return o.text.has_value();
+    case Needs::RawImage:
+      return o.rawImage.has_value();
     case Needs::Path:
       return false;  // paths belong to the scene, not to an object
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 
 #include "app/sim_setup.h"
 #include "interaction/attention_effects.h"
@@ -50,7 +51,11 @@ double timeOf(const Trace& trace, const std::string& ev, const std::vector<std::
   return lines.empty() ? -1.0 : std::stod(test::member(lines.front(), "t"));
 }
 
-Level3Fields fields(test::SimRun& run) { return {*run.rt().find("Scene_03").getComponent<Scene_03>()}; }
+Level3Fields fields(test::SimRun& run) {
+  Scene_03* level = run.rt().find("Scene_03").getComponent<Scene_03>();
+  if (!level) throw std::runtime_error("no Scene_03 in the loaded scene");
+  return {*level};
+}
 
 const std::vector<Vec3>& path(test::SimRun& run, const std::string& name) {
   for (const Path& p : run.rt().paths())
@@ -255,8 +260,9 @@ TEST_F(Level3, HeldToolsFinishTheirMovesAndThePanesKeepTheirOwnSize) {
 TEST_F(Level3, TheBadgeBouncesInAndVanishesAsTheNextButtonShows) {
   auto run = level3("at 0.5 load 4\n");  // nothing else: the next button stays
   run->frames(40);
-  auto& level = *run->rt().find("Scene_03").getComponent<Scene_03>();
-  level.finalCelebrations2();
+  Scene_03* level = run->rt().find("Scene_03").getComponent<Scene_03>();
+  ASSERT_NE(level, nullptr);
+  level->finalCelebrations2();
   run->runUntil(run->sim().time() + 0.6);
   EXPECT_EQ(run->rt().find("textGreat").localScale().x, 1.0f);
   EXPECT_FALSE(run->rt().find("nextButton").buttonEnabled()) << "a tap before it shows does nothing";
