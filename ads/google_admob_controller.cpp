@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "ads/event_binding.h"
+
 namespace bw {
 namespace {
 
@@ -30,9 +32,7 @@ GoogleAdMobController::~GoogleAdMobController() {
 template <class Args>
 typename ads::AdEvent<Args>::Handler GoogleAdMobController::bind(
     void (GoogleAdMobController::*handler)(const ads::AdSender&, const Args&)) {
-  return [this, alive = std::weak_ptr<int>(alive_), handler](const ads::AdSender& sender, const Args& args) {
-    if (!alive.expired()) (this->*handler)(sender, args);
-  };
+  return bindWhileAlive(this, alive_, handler);
 }
 
 void GoogleAdMobController::awake() {

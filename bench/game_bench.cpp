@@ -1,4 +1,4 @@
-// Level 1 and level 2 costs. Targets: one drag frame with level 1's rule table under
+// Level costs. Targets: one drag frame with level 1's rule table under
 // 5 us; the busiest level 1 frame far below the 16.7 ms budget. And the
 // start-up validation: reading and checking all six scenes' build table.
 #include <benchmark/benchmark.h>
@@ -74,6 +74,12 @@ BENCHMARK(BM_Level1Frame)->Arg(143)->Arg(780)->Arg(985)->Arg(1000);
 // oil pouring, and the badge bouncing in.
 void BM_Level2Frame(benchmark::State& state) { frames(state, *levelAt(3, "level2_playthrough.txt", state)); }
 BENCHMARK(BM_Level2Frame)->Arg(37)->Arg(85)->Arg(405)->Arg(520)->Arg(670)->Arg(730);
+
+// Whole frames of level 3 at its busiest moments: the water jet washing the
+// mud, the remover spraying the stains (rules, particles), the cutter
+// shaking along its path, the confetti as the badge bounces in.
+void BM_Level3Frame(benchmark::State& state) { frames(state, *levelAt(4, "level3_playthrough.txt", state)); }
+BENCHMARK(BM_Level3Frame)->Arg(60)->Arg(365)->Arg(450)->Arg(675);
 
 // The baseline for the frame figures: one frame of a scene with nothing in it.
 void BM_BareFrame(benchmark::State& state) {

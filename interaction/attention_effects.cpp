@@ -18,8 +18,19 @@ constexpr float kSpinSpeed = 20.0f;       // degrees per second
 
 void ScaleBtnEffect::start() {
   Vec3 s = sceneObject().localScale();
+  rest = s;
+  started = true;
   tween(sceneObject(),
         scaleXY(s.x + kPulse, s.y + kPulse, {.time = 0.5f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+}
+
+void ScaleBtnEffect::settle() {
+  SceneObject self = sceneObject();
+  if (started) {
+    stopTweens(self);
+    self.setLocalScale(rest);
+  }
+  self.removeComponent<ScaleBtnEffect>();
 }
 
 void ButtonEffect::start() {

@@ -13,6 +13,13 @@ class ScaleBtnEffect : public Script<ScaleBtnEffect> {
  public:
   static constexpr std::string_view kClassName = "ScaleBtnEffect";
   void start() override;
+  /// Stop the pulse, wherever it stands (paused or not), put the object back
+  /// at the scale it pulsed from and take the effect off.
+  void settle();
+
+ private:
+  Vec3 rest{1.0f, 1.0f, 1.0f};  // the local scale the pulse started from
+  bool started = false;
 };
 
 // Buttons wiggle between +5 and -5 degrees.

@@ -2,6 +2,7 @@
 // completion. The tables are data in drag_rules_level*.cpp.
 #include "interaction/drag_rules.h"
 
+#include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag_tools.h"
 #include "state/scenes.h"
@@ -9,7 +10,7 @@
 namespace bw {
 
 const RuleSet* rulesForScene(int sceneIndex) {
-  const RuleSet* sets[] = {&level1Rules(), &level2Rules()};
+  const RuleSet* sets[] = {&level1Rules(), &level2Rules(), &level3Rules()};
   for (const RuleSet* s : sets) {
     if (s->scene == sceneIndex) return s;
   }
@@ -51,6 +52,9 @@ void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set
         break;
       case RuleStep::Op::StopTweens:
         drag.stopTweens(tool);
+        break;
+      case RuleStep::Op::SettlePulse:
+        if (ScaleBtnEffect* pulse = tool.getComponent<ScaleBtnEffect>()) pulse->settle();
         break;
       case RuleStep::Op::SetFlag:
         gm.*s.flag = s.value;

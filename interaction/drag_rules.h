@@ -21,7 +21,17 @@ namespace bw {
 
 // One completion step.
 struct RuleStep {
-  enum class Op { HideIndicator, ShowIndicator, SetLayer, RemoveDrag, RemoveDragOf, StopTweens, SetFlag, SetOrder };
+  enum class Op {
+    HideIndicator,
+    ShowIndicator,
+    SetLayer,
+    RemoveDrag,
+    RemoveDragOf,
+    StopTweens,
+    SettlePulse,
+    SetFlag,
+    SetOrder
+  };
   Op op = Op::HideIndicator;
   const char* name = nullptr;         // indicator or layer
   float alpha = 0.0f;                 // SetLayer: final colour (1, 1, 1, alpha)
@@ -39,6 +49,9 @@ constexpr RuleStep removeDrag() { return {.op = RuleStep::Op::RemoveDrag}; }
 /// Take the Drag off another tool (one that must not be used any more).
 constexpr RuleStep removeDragOf(const char* tool) { return {.op = RuleStep::Op::RemoveDragOf, .name = tool}; }
 constexpr RuleStep stopTweens() { return {.op = RuleStep::Op::StopTweens}; }
+/// End the tool's attention pulse and give it back its own size (a held
+/// tool's pulse stands paused at whatever size the press caught).
+constexpr RuleStep settlePulse() { return {.op = RuleStep::Op::SettlePulse}; }
 constexpr RuleStep setFlag(bool GameManager::*flag, bool value) {
   return {.op = RuleStep::Op::SetFlag, .flag = flag, .value = value};
 }
@@ -96,5 +109,6 @@ void releaseDragRules(ScriptComponent& drag, const SceneObject& tool);
 // The level tables, one file each.
 const RuleSet& level1Rules();
 const RuleSet& level2Rules();
+const RuleSet& level3Rules();
 
 }  // namespace bw

@@ -2,6 +2,7 @@
 
 #include "shell/bg_sound_controller.h"
 #include "shell/demo_scene.h"
+#include "shell/end.h"
 #include "shell/game_loading.h"
 #include "shell/main_menu.h"
 
@@ -12,6 +13,7 @@ void registerShellScripts(ScriptRegistry& registry) {
   registry.add<MainMenu>();
   registry.add<BgSoundController>();
   registry.add<GameLoading>();
+  registry.add<End>();
 }
 
 }  // namespace bw

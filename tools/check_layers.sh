@@ -39,7 +39,7 @@ done
 allowed=(
   "state="
   "interaction=state/"
-  "levels=interaction/ state/"
+  "levels=interaction/ state/ ads/google_admob_controller.h"
   "shell=state/ ads/google_admob_controller.h interaction/attention_effects.h"
   "ads=state/"
   "game=shell/shell_scripts.h interaction/interaction_scripts.h levels/level_scripts.h ads/ad_scripts.h"

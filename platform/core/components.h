@@ -12,12 +12,21 @@
 
 namespace bw {
 
+// A named picture a sprite can switch to (a button's lit and unlit look).
+struct SpriteFrame {
+  std::string name;
+  std::string image;  // file name under sprites/
+  Vec2 size;          // world units at scale 1
+};
+
 struct SpriteComponent {
-  std::string image;       // file name under sprites/
-  Color color;             // tint, never clamped (see Color)
-  int order = 0;           // sorting order: higher draws in front
-  Vec2 pivot{0.5f, 0.5f};  // fraction of the image, from the bottom-left
-  Vec2 size{1.0f, 1.0f};   // world units at scale 1 (image pixels / pixels-per-unit)
+  std::string image;                // file name under sprites/
+  Color color;                      // tint, never clamped (see Color)
+  int order = 0;                    // sorting order: higher draws in front
+  Vec2 pivot{0.5f, 0.5f};           // fraction of the image, from the bottom-left
+  Vec2 size{1.0f, 1.0f};            // world units at scale 1 (image pixels / pixels-per-unit)
+  std::vector<SpriteFrame> frames;  // the authored frames, by name
+  std::string frame;                // the frame showing; empty: the authored image
 };
 
 struct ButtonComponent {

@@ -52,6 +52,10 @@ std::string Runtime::dumpJson() const {
       out += ",\"color\":";
       list({c.r, c.g, c.b, c.a});
       out += ",\"order\":" + std::to_string(o->sprite->order);
+      if (!o->sprite->frames.empty()) {
+        out += ",\"frame\":";
+        Trace::appendString(out, o->sprite->frame);
+      }
     }
     out += ",\"tag\":";
     Trace::appendString(out, o->tag);

@@ -72,6 +72,19 @@ Color SceneObject::color() const { return need(data(), &ObjectRecord::sprite, "s
 void SceneObject::setColor(Color c) const { need(data(), &ObjectRecord::sprite, "sprite").color = c; }
 int SceneObject::sortingOrder() const { return need(data(), &ObjectRecord::sprite, "sprite").order; }
 void SceneObject::setSortingOrder(int order) const { need(data(), &ObjectRecord::sprite, "sprite").order = order; }
+void SceneObject::setSpriteFrame(std::string_view frame) const {
+  ObjectRecord& o = data();
+  SpriteComponent& s = need(o, &ObjectRecord::sprite, "sprite");
+  for (const SpriteFrame& f : s.frames) {
+    if (f.name != frame) continue;
+    s.image = f.image;
+    s.size = f.size;
+    s.frame = f.name;
+    return;
+  }
+  throw ScriptError("object \"" + o.name + "\" has no sprite frame \"" + std::string(frame) + "\"");
+}
+
 Rect SceneObject::bounds() const {
   ObjectRecord& o = data();
   if (!o.sprite && !o.rawImage && !o.text) missingComponent(o, "renderer");
@@ -110,6 +123,10 @@ bool SceneObject::particlesPlaying() const {
 
 void SceneObject::setText(std::string_view text) const {
   need(data(), &ObjectRecord::text, "text").text = std::string(text);
+}
+
+void SceneObject::setRawImage(std::string_view image) const {
+  need(data(), &ObjectRecord::rawImage, "raw image").image = std::string(image);
 }
 
 void SceneObject::addBody2D() const {

@@ -68,6 +68,8 @@ class SceneObject {
   int sortingOrder() const;
   void setSortingOrder(int order) const;
   Rect bounds() const;  // world axis-aligned box of what is drawn
+  /// Show the sprite's authored frame of that name (its picture and size).
+  void setSpriteFrame(std::string_view frame) const;
 
   // Sprite button.
   bool buttonEnabled() const;
@@ -83,6 +85,9 @@ class SceneObject {
 
   // UI text.
   void setText(std::string_view text) const;
+  /// The picture a raw-image UI element shows (a file under sprites/); empty
+  /// shows nothing.
+  void setRawImage(std::string_view image) const;
 
   // Components. Adding is immediate; removing takes effect at the end of the
   // frame (the component still answers until then).

@@ -241,10 +241,12 @@ class Script : public ScriptComponent {
 
 // A scene object a script looks up by name, and what it needs it to carry.
 // The scene checker holds every authored scene to these.
-enum class Needs { Object, Sprite, Button, Sound, Particles };
+// A Path is a drawn path of the scene by that name, not an object.
+enum class Needs { Object, Sprite, Button, Sound, Particles, Text, RawImage, Path };
 struct Lookup {
   std::string_view name;
   Needs needs = Needs::Object;
+  std::string_view frame{};  // a named frame the object's sprite must carry
 };
 
 // Makes script components by class name, for the scene loader and for

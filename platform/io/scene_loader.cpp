@@ -95,7 +95,7 @@ Vec2 imageSize(const LoadContext& ctx, const Where& at, const std::string& image
 
 SpriteComponent readSprite(const LoadContext& ctx, const Where& at, const json& j) {
   if (!j.is_object()) at.fail("sprite must be an object");
-  allowOnly(at, j, {"image", "color", "order", "pivot", "size", "ppu"}, "sprite setting");
+  allowOnly(at, j, {"image", "color", "order", "pivot", "size", "ppu", "frames"}, "sprite setting");
   SpriteComponent s;
   if (!j.contains("image")) at.fail("sprite has no image");
   s.image = string(at, j["image"], "sprite image");
@@ -107,6 +107,18 @@ SpriteComponent readSprite(const LoadContext& ctx, const Where& at, const json& 
   ifHas(j, "color", [&](const json& v) { s.color = color(at, v, "sprite color"); });
   ifHas(j, "order", [&](const json& v) { s.order = integer(at, v, "sprite order"); });
   ifHas(j, "pivot", [&](const json& v) { s.pivot = vec2(at, v, "sprite pivot"); });
+  // Named frames: each its own picture, at the sprite's authored size if it
+  // gives one, else at its own image's size.
+  ifHas(j, "frames", [&](const json& v) {
+    if (!v.is_object() || v.empty()) at.fail("sprite frames must be an object of frame names and images");
+    for (const auto& [name, image] : v.items()) {
+      if (name.empty()) at.fail("sprite frame name is empty");
+      std::string file = string(at, image, "sprite frame \"" + name + "\"");
+      Vec2 size = j.contains("size") ? s.size : imageSize(ctx, at, file, ppu);
+      s.frames.push_back({name, file, size});
+      if (s.frame.empty() && file == s.image) s.frame = name;  // the frame showing at start
+    }
+  });
   return s;
 }
 
@@ -218,7 +230,9 @@ RawImageComponent readRawImage(const LoadContext& ctx, const Where& at, const js
   RawImageComponent r;
   if (!j.contains("image")) at.fail("rawImage has no image");
   r.image = string(at, j["image"], "rawImage image");
-  r.size = imageSize(ctx, at, r.image, ctx.pixelsPerUnit);
+  // An empty image shows nothing until a script gives it one; it needs a size.
+  if (r.image.empty() && !j.contains("size")) at.fail("rawImage with no image needs a size");
+  if (!r.image.empty()) r.size = imageSize(ctx, at, r.image, ctx.pixelsPerUnit);
   ifHas(j, "size", [&](const json& v) { r.size = vec2(at, v, "rawImage size"); });
   ifHas(j, "color", [&](const json& v) { r.color = color(at, v, "rawImage color"); });
   ifHas(j, "order", [&](const json& v) { r.order = integer(at, v, "rawImage order"); });

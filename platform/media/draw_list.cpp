@@ -97,7 +97,9 @@ void buildDrawList(const Runtime& rt, const Rect& visible, const AspectFn& aspec
       item.image = &o->sprite->image;
       out.push_back(item);
     }
-    if (o->rawImage && rt.drawnQuad(id, item.quad, DrawnPart::RawImage) && overlaps(boxOf(item.quad), visible)) {
+    // A raw image with no picture (an ad without that part) draws nothing.
+    if (o->rawImage && !o->rawImage->image.empty() && rt.drawnQuad(id, item.quad, DrawnPart::RawImage) &&
+        overlaps(boxOf(item.quad), visible)) {
       item.kind = DrawItem::Kind::RawImage;
       item.order = o->rawImage->order;
       item.sub = kSubRawImage;

@@ -204,5 +204,30 @@ TEST_F(RuntimeTest, DelayedAndRepeatingCallsLiveAsLongAsTheirComponent) {
   EXPECT_EQ(test::traceLines(run.trace(), "call", {"\"method\":\"ping\""}).size(), 4u);
 }
 
+TEST_F(RuntimeTest, ASpriteSwitchesBetweenItsNamedFrames) {
+  // "lit" has its own picture and size; the unknown frame is a script error
+  // that leaves the sprite as it was.
+  const char* scene = R"({"name": "F", "objects": [
+    {"name": "btn", "sprite": {"image": "dot.svg", "frames": {"off": "dot.svg", "lit": "indicator.svg"}}}]})";
+  auto reg = registry();
+  test::SimRun run({scene}, reg);
+  SceneObject btn = run.rt().find("btn");
+  Rect off = btn.bounds();
+  EXPECT_NE(run.rt().dumpJson().find("\"frame\":\"off\""), std::string::npos) << "the authored image is frame off";
+  btn.setSpriteFrame("lit");
+  Rect lit = btn.bounds();
+  EXPECT_NE(lit.maxX - lit.minX, off.maxX - off.minX) << "drawn at its own image's size";
+  EXPECT_NE(run.rt().dumpJson().find("\"frame\":\"lit\""), std::string::npos);
+  try {
+    btn.setSpriteFrame("on");
+    FAIL();
+  } catch (const ScriptError& e) {
+    EXPECT_STREQ(e.what(), "object \"btn\" has no sprite frame \"on\"");
+  }
+  EXPECT_NE(run.rt().dumpJson().find("\"frame\":\"lit\""), std::string::npos);
+  btn.setSpriteFrame("off");
+  EXPECT_EQ(btn.bounds().maxX, off.maxX);
+}
+
 }  // namespace
 }  // namespace bw

@@ -32,7 +32,8 @@ LevelStub& level(test::SimRun& run) { return *run.rt().find("Scene_01").getCompo
 
 // Frames from entering the area to the level action (or -1).
 int holdUntilAction(test::SimRun& run, const char* tool, const char* area, int maxFrames = 400) {
-  return test::holdUntil(run, tool, area, [&] { return !level(run).calls.empty(); }, maxFrames);
+  return test::holdUntil(
+      run, tool, area, [&] { return !level(run).calls.empty(); }, maxFrames);
 }
 
 struct RuleCase {

@@ -85,11 +85,30 @@ class Level2Stub : public Script<Level2Stub> {
   std::vector<std::string> calls;
 };
 
+// The same for level 3's script.
+class Level3Stub : public Script<Level3Stub> {
+ public:
+  static constexpr std::string_view kClassName = "Scene_03";
+  static auto methods() {
+    static const Method<Level3Stub> table[] = {
+        method("stains", &Level3Stub::stains),
+        method("glass1", &Level3Stub::glass1),
+        method("glass2", &Level3Stub::glass2),
+    };
+    return std::span(table);
+  }
+  void stains() { calls.push_back("stains"); }
+  void glass1() { calls.push_back("glass1"); }
+  void glass2() { calls.push_back("glass2"); }
+  std::vector<std::string> calls;
+};
+
 inline ScriptRegistry dragRegistry() {
   ScriptRegistry r;
   registerInteractionScripts(r);
   r.add<LevelStub>();
   r.add<Level2Stub>();
+  r.add<Level3Stub>();
   return r;
 }
 

@@ -67,6 +67,12 @@ TEST(SceneLoader, MalformedScenesNameFileObjectAndProblem) {
       {scene(R"({"name": "a", "button": {"message": "go"}})"),
        "scene scene0.json: object \"a\": button needs a sprite"},
       {scene(R"({"tag": "x"})"), "scene scene0.json: an object has no name"},
+      {scene(R"({"name": "btn", "sprite": {"image": "dot.svg", "frames": {"on": "dto.svg"}}})"),
+       "scene scene0.json: object \"btn\": sprite \"dto.svg\" not found"},
+      {scene(R"({"name": "btn", "sprite": {"image": "dot.svg", "frames": ["dot.svg"]}})"),
+       "scene scene0.json: object \"btn\": sprite frames must be an object of frame names and images"},
+      {scene(R"({"name": "btn", "sprite": {"image": "dot.svg", "frames": {"on": 3}}})"),
+       "scene scene0.json: object \"btn\": sprite frame \"on\" must be"},
       {R"({"name": "X", "objects": [], "paths": {"p": [[0, 0]]}})",
        "scene scene0.json: path \"p\" needs at least two points"},
   };
