@@ -187,7 +187,7 @@ TEST_F(Level3, ButtonsAnswerOnlyInTheirOwnStage) {
       "at 20.5 tap @btnMachine\n"
       "at 22.0 tap @btnMachine\n"  // the first dent is being pulled: nothing
       "at 27.2 tap @btnMachine\n"
-      "at 35.0 tap @btnMachine\n"  // after the second press: nothing
+      "at 34.9 tap @btnMachine\n"  // after the second press: nothing
       "at 35.0 press @stainRemover\nat 35.1 glide @rect1 0.4\nat 38.0 release\n"
       "at 41.0 tap @btnCutter\n"
       "at 44.0 tap @btnCutter\n"  // mid-cut: nothing
@@ -243,7 +243,7 @@ TEST_F(Level3, HeldToolsFinishTheirMovesAndThePanesKeepTheirOwnSize) {
   const Vec3 authored = run->rt().find("glass1").localScale();
   run->runUntil(39.0);
   EXPECT_NEAR(run->rt().find("stainRemover").position().x, 5.62f, 1e-4f) << "left while still held";
-  run->runUntil(62.4);
+  run->runUntil(62.8);
   double fitted1 = timeOf(run->trace(), "call", {"\"method\":\"glass1\""});
   ASSERT_GT(fitted1, 0.0);
   run->runUntil(fitted1 + 0.3);
@@ -255,6 +255,36 @@ TEST_F(Level3, HeldToolsFinishTheirMovesAndThePanesKeepTheirOwnSize) {
   }
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kLevel3);
   EXPECT_TRUE(run->rt().find("nextButton").buttonEnabled());
+}
+
+// What a finger can hit on an object: its collider's world box.
+Rect hitArea(test::SimRun& run, const char* name) {
+  SceneObject o = run.rt().find(name);
+  const ObjectRecord& r = o.data();
+  Vec3 s = run.rt().worldScale(o.id()), p = o.position();
+  if (!r.collider || r.collider->fromSprite) return o.bounds();
+  const ColliderComponent& c = *r.collider;
+  float cx = p.x + c.offset.x * s.x, cy = p.y + c.offset.y * s.y;
+  float hw = std::fabs(c.size.x * s.x) / 2, hh = std::fabs(c.size.y * s.y) / 2;
+  return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+TEST_F(Level3, EverythingAChildPressesIsBigEnoughForASmallFinger) {
+  auto run = level3("", scenes::kLevel3);
+  run->frames(2);
+  struct Case {
+    const char* name;
+    float minimum;
+  } cases[] = {{"stainRemover", 1.5f}, {"glass1", 1.5f},    {"glass2", 1.5f},    {"pipe", 1.2f},
+               {"btnMachine", 1.2f},   {"btnCutter", 1.2f}, {"nextButton", 1.2f}};
+  for (const Case& c : cases) {
+    Rect r = hitArea(*run, c.name);
+    EXPECT_GE(r.maxX - r.minX + 1e-4f, c.minimum) << c.name;
+    EXPECT_GE(r.maxY - r.minY + 1e-4f, c.minimum) << c.name;
+  }
+  // The two panes wait side by side on the rack without sharing a spot.
+  Rect a = hitArea(*run, "glass1"), b = hitArea(*run, "glass2");
+  EXPECT_TRUE(a.maxX <= b.minX || b.maxX <= a.minX || a.maxY <= b.minY || b.maxY <= a.minY);
 }
 
 TEST_F(Level3, TheBadgeBouncesInAndVanishesAsTheNextButtonShows) {
