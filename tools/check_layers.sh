@@ -3,7 +3,7 @@
 #
 #   app, tools, tests, bench
 #     -> game/ (the one list of script registrations)
-#       -> levels/ -> interaction/ -> state/
+#       -> levels/ -> interaction/ -> state/; levels/ -> the ad controller's header
 #          shell/  -> state/, the ad controller's header, the attention effects
 #          ads/    -> state/
 #     -> platform/ (the only code that includes SDL, Box2D or JSON headers)
