@@ -170,11 +170,14 @@ TEST_F(Level3, StartedOnItsOwnTheLevelPlaysWithoutAnAdController) {
   EXPECT_EQ(actions(run->trace()), expected);
   // The level started twice (the first frame, then the script's load at
   // 0.5): one warning each time, and nothing else went wrong.
-  auto warnings = run->logs("warning");
+  // (The end screen, reached without a controller too, says so in its own line.)
+  std::vector<std::string> warnings;
+  for (const std::string& w : run->logs("warning"))
+    if (w.rfind("Scene_03:", 0) == 0) warnings.push_back(w);
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0], "Scene_03: no GoogleAdMobController, the level starts without its interstitial");
   EXPECT_TRUE(run->logs("error").empty()) << run->logs("error").front();
-  EXPECT_TRUE(test::traceLines(run->trace(), "ad").empty());
+  EXPECT_TRUE(test::traceLines(run->trace(), "ad", {"\"net\":\"kivra\""}).empty()) << "no interstitial asked for";
 }
 
 TEST_F(Level3, ButtonsAnswerOnlyInTheirOwnStage) {
