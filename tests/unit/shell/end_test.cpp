@@ -149,5 +149,29 @@ TEST(EndScreen, WithoutAnAdControllerTheScreenStillOpensItsButtons) {
   EXPECT_TRUE(run->logs("error").empty());
 }
 
+TEST(EndScreen, TheNativeAdFillsItsPanelAndAFailureShowsNoText) {
+  // With fill, the panel shows the test ad; with failures, the failure text
+  // goes into the headline, which sits inside the hidden panel content.
+  for (const char* mode : {"fill", "native=fail"}) {
+    SCOPED_TRACE(mode);
+    SimOptions o;
+    o.scene = scenes::kEnd;
+    o.ads = mode;
+    test::SimRun run(test::gameRegistry(), o, makeSimHooks());
+    run.runUntil(8.0);
+    SceneObject headline = run.rt().find("adHeadline");
+    bool fill = std::string(mode) == "fill";
+    EXPECT_EQ(run.rt().find("NativePanelChild").activeSelf(), fill);
+    EXPECT_EQ(run.rt().activeInHierarchy(headline.id()), fill);
+    EXPECT_EQ(headline.data().text->text, fill ? "Bubble Bus Wash" : "Native ad failed to load: No fill");
+    // The panel keeps clear of both buttons.
+    Rect panel = run.rt().find("adCard").bounds();
+    for (const char* b : {"homeButton", "reloadButton"}) {
+      Rect r = run.rt().find(b).bounds();
+      EXPECT_TRUE(r.maxX <= panel.minX || panel.maxX <= r.minX || r.maxY <= panel.minY || panel.maxY <= r.minY) << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bw
