@@ -8,6 +8,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag1.h"
+#include "levels/level_steps.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
 
@@ -92,10 +93,7 @@ void Scene_01::start() {
   tween(find("msgDialouge"), moveY(1.63f, elastic(1.5f, "showToolsRack")));  // T1
 }
 
-void Scene_01::finalCelebrations() {
-  find("FinalParticles").playParticles();
-  find("finalSound").playSound();
-}
+void Scene_01::finalCelebrations() { level::celebrate(*this); }
 
 // [SECTION] Rack
 
@@ -412,12 +410,7 @@ void Scene_01::finalCelebrations2() {
   invoke("shownextButton", 3.0f);
 }
 
-void Scene_01::shownextButton() {
-  find("textWow").setLocalScale(0.0f, 0.0f);
-  SceneObject nextButton = find("nextButton");
-  nextButton.setButtonEnabled(true);
-  nextButton.setColor(kShown);
-}
+void Scene_01::shownextButton() { level::showNextButton(*this, "textWow"); }
 
 void Scene_01::next() { loadScene(scenes::kLoading); }
 

@@ -4,8 +4,8 @@
 // [SECTION] Wipers   [SECTION] Engine oil   [SECTION] The end
 #include "levels/level2/scene_02.h"
 
-#include "interaction/attention_effects.h"
 #include "interaction/drag.h"
+#include "levels/level_steps.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
 
@@ -88,16 +88,7 @@ void Scene_02::start() {
   // Nothing moves yet: the level waits for a tap on the damaged bumper.
 }
 
-void Scene_02::finalCelebrations() {
-  find("FinalParticles").playParticles();
-  find("finalSound").playSound();
-}
-
-void Scene_02::makeDraggable(const char* tool) {
-  SceneObject t = find(tool);
-  t.addComponent<Drag>();
-  t.addComponent<ScaleBtnEffect>();
-}
+void Scene_02::finalCelebrations() { level::celebrate(*this); }
 
 // [SECTION] Bumpers and cleaning
 
@@ -134,7 +125,7 @@ Sequence Scene_02::showBottle1() {
   GameManager::Instance().mudLightRight = true;
   tween(find("bottle1"), moveX(kToolIn, linear(1.0f)));
   co_await wait(1.0f);
-  makeDraggable("bottle1");
+  level::makeDraggable(*this, "bottle1");
 }
 
 void Scene_02::bottle1() {
@@ -144,7 +135,7 @@ void Scene_02::bottle1() {
 
 void Scene_02::applyClothDrag() {
   GameManager::Instance().mudLightRight = true;
-  makeDraggable("cloth");
+  level::makeDraggable(*this, "cloth");
 }
 
 void Scene_02::mudLightRight() {
@@ -161,7 +152,7 @@ void Scene_02::mudLightLeft() {
 Sequence Scene_02::showBottle2() {
   tween(find("bottle2"), moveX(kToolIn, linear(1.0f)));
   co_await wait(1.0f);
-  makeDraggable("bottle2");
+  level::makeDraggable(*this, "bottle2");
 }
 
 void Scene_02::bottle2() {
@@ -169,7 +160,7 @@ void Scene_02::bottle2() {
   tween(find("wiper"), moveX(kToolIn, linear(1.0f, "applyWiperDrag", 1.0f)));
 }
 
-void Scene_02::applyWiperDrag() { makeDraggable("wiper"); }
+void Scene_02::applyWiperDrag() { level::makeDraggable(*this, "wiper"); }
 
 void Scene_02::wiper() {
   finalCelebrations();
@@ -184,8 +175,8 @@ Sequence Scene_02::showCarWipers() {
   tween(find("wiperBase"), moveX(2.7f, eased(2.0f, Ease::OutBack)));
   find("arrivalSound").playSound();
   co_await wait(2.0f);
-  makeDraggable("carWiper1");
-  makeDraggable("carWiper2");
+  level::makeDraggable(*this, "carWiper1");
+  level::makeDraggable(*this, "carWiper2");
 }
 
 void Scene_02::carWiper1() { startSequence("carWiper1Action"); }
@@ -224,7 +215,7 @@ void Scene_02::bonutButton() {
   tween(find("oilTray"), moveX(3.176842f, eased(1.0f, Ease::OutBack, "applyOilTrayDrag")));
 }
 
-void Scene_02::applyOilTrayDrag() { makeDraggable("oilTray"); }
+void Scene_02::applyOilTrayDrag() { level::makeDraggable(*this, "oilTray"); }
 
 void Scene_02::oilTray() { startSequence("oilTrayAction"); }
 
@@ -233,7 +224,7 @@ Sequence Scene_02::oilTrayAction() {
   co_await wait(0.5f);
   tween(find("screwDriver"), moveX(kDriverWait, linear(0.5f)));
   co_await wait(0.5f);
-  makeDraggable("screwDriver");
+  level::makeDraggable(*this, "screwDriver");
 }
 
 void Scene_02::screwDriver() {
@@ -265,14 +256,14 @@ Sequence Scene_02::turnScrewDriver(bool drain) {
     tween(find("oilTray"), moveY(kTrayOut, linear(1.0f)));
     tween(find("screwDriver"), moveX(kDriverWait, linear(0.5f)));
     co_await wait(0.5f);
-    makeDraggable("screwDriver");
+    level::makeDraggable(*this, "screwDriver");
     co_return;
   }
   tween(find("screwDriver"), moveX(kDriverOut, linear(2.0f)));
   co_await wait(2.0f);
   tween(find("kief"), moveX(kPartIn, eased(1.5f, Ease::OutElastic)));
   co_await wait(1.5f);
-  makeDraggable("kief");
+  level::makeDraggable(*this, "kief");
 }
 
 void Scene_02::kief() { startSequence("kiefAction"); }
@@ -282,7 +273,7 @@ Sequence Scene_02::kiefAction() {
   co_await wait(0.5f);
   tween(find("oilGallon"), moveX(kPartIn, eased(1.5f, Ease::OutElastic)));
   co_await wait(1.5f);
-  makeDraggable("oilGallon");
+  level::makeDraggable(*this, "oilGallon");
 }
 
 void Scene_02::oilGallon() { startSequence("oilGallonAction"); }
@@ -315,12 +306,7 @@ void Scene_02::finalCelebrations2() {
   invoke("shownextButton", 3.0f);
 }
 
-void Scene_02::shownextButton() {
-  find("wellDone").setLocalScale(0.0f, 0.0f);
-  SceneObject nextButton = find("nextButton");
-  nextButton.setButtonEnabled(true);
-  nextButton.setColor(kShown);
-}
+void Scene_02::shownextButton() { level::showNextButton(*this, "wellDone"); }
 
 // Straight on to level 3: no loading scene or ad between levels 2 and 3.
 void Scene_02::next() { loadScene(scenes::kLevel3); }

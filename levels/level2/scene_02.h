@@ -163,7 +163,6 @@ class Scene_02 : public Script<Scene_02> {
   int32_t count = 0;  // screwdriver drops this visit: 1 drains the oil, 2 closes the plug
 
   void chooseBumper(const char* bumper);
-  void makeDraggable(const char* tool);
   Sequence fitWiper(const WiperFit& fit);
   Sequence turnScrewDriver(bool drain);
 };

@@ -6,7 +6,7 @@
 
 #include "ads/google_admob_controller.h"
 #include "interaction/attention_effects.h"
-#include "interaction/drag.h"
+#include "levels/level_steps.h"
 #include "platform/core/log.h"
 #include "state/scenes.h"
 
@@ -88,16 +88,7 @@ void Scene_03::start() {
   tween(find("pipe"), moveY(kPipeUp, linear(1.0f, "pipeIndication")));
 }
 
-void Scene_03::finalCelebrations() {
-  find("FinalParticles").playParticles();
-  find("finalSound").playSound();
-}
-
-void Scene_03::makeDraggable(const char* tool) {
-  SceneObject t = find(tool);
-  t.addComponent<Drag>();
-  t.addComponent<ScaleBtnEffect>();
-}
+void Scene_03::finalCelebrations() { level::celebrate(*this); }
 
 // [SECTION] Pipe and wash
 
@@ -198,7 +189,7 @@ Sequence Scene_03::pullDent(const char* dent, bool last) {
   tween(find("stainRemover"), moveX(kRemoverIn, eased(1.0f, Ease::OutElastic)));
   co_await wait(1.0f);
   find("ind3").setColor(kShown);
-  makeDraggable("stainRemover");
+  level::makeDraggable(*this, "stainRemover");
 }
 
 // [SECTION] Stains
@@ -268,14 +259,14 @@ Sequence Scene_03::cut(bool last) {
   find("arrivalSound").playSound();
   tween(find("glassBase"), moveX(kBaseIn, eased(2.0f, Ease::OutElastic)));
   co_await wait(2.0f);
-  makeDraggable("glass1");
+  level::makeDraggable(*this, "glass1");
 }
 
 // [SECTION] New glass and the end
 
 void Scene_03::glass1() {
   tween(find("glass1"), moveXY(kGlass1Fitted.x, kGlass1Fitted.y, {.time = 1.0f, .ease = Ease::Linear, .local = true}));
-  makeDraggable("glass2");
+  level::makeDraggable(*this, "glass2");
 }
 
 void Scene_03::glass2() {
@@ -300,12 +291,7 @@ void Scene_03::finalCelebrations2() {
   invoke("shownextButton", 3.0f);
 }
 
-void Scene_03::shownextButton() {
-  find("textGreat").setLocalScale(0.0f, 0.0f);
-  SceneObject nextButton = find("nextButton");
-  nextButton.setButtonEnabled(true);
-  nextButton.setColor(kShown);
-}
+void Scene_03::shownextButton() { level::showNextButton(*this, "textGreat"); }
 
 void Scene_03::next() { loadScene(scenes::kEnd); }
 

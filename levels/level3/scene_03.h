@@ -131,7 +131,6 @@ class Scene_03 : public Script<Scene_03> {
   int32_t count = 0;               // presses of the dent machine's button
   int32_t cutterMachineCount = 0;  // presses of the glass cutter's button
 
-  void makeDraggable(const char* tool);
   /// The machine pulls a dent out; `last`: the second, after which it leaves.
   Sequence pullDent(const char* dent, bool last);
   /// The cutter cuts along a drawn path and the broken half falls;
