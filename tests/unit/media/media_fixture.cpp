@@ -18,7 +18,7 @@ AssetPaths assetPathsFor(const std::filesystem::path& folder) {
 
 void addFlatSprites(const SceneFolder& folder) {
   std::filesystem::create_directories(folder.path() / "sprites");
-  for (const char* name : {"flat_white.svg", "flat_orange.svg", "flat_marker.svg"}) {
+  for (const char* name : {"flat_white.svg", "flat_orange.svg", "flat_marker.svg", "flat_disc.svg"}) {
     std::filesystem::copy_file(mediaFixtures() / "sprites" / name, folder.path() / "sprites" / name,
                                std::filesystem::copy_options::overwrite_existing);
   }

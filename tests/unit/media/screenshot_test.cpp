@@ -150,6 +150,42 @@ TEST_F(Screenshot, TheDemoSceneRenders) {
   EXPECT_LT(button.r, 120);
 }
 
+TEST_F(Screenshot, RawImagesAndTextAreDrawnSharpAtAnyWindowSize) {
+  // Drawn from their source at the size they appear, edges stay one pixel
+  // soft however big the window: at twice the size the share of half-covered
+  // pixels against solid ones about halves. (Scaled up from a fixed raster,
+  // it would stay the same.)
+  const char* scene = R"({"name": "Ui", "camera": {"halfHeight": 3, "background": [1, 1, 1]}, "objects": [
+    {"name": "disc", "pos": [-2, 0], "rawImage": {"image": "flat_disc.svg", "size": [2, 2]}},
+    {"name": "label", "pos": [2, 0], "scale": [3, 1, 1], "text": {"text": "Bus", "size": 0.6, "color": [0, 0, 0, 1]}}]})";
+  test::SceneFolder folder({scene});
+  addFlatSprites(folder);
+  ScriptRegistry registry;
+  auto sim = test::mediaSimulator(folder.path(), registry);
+  sim->step();
+  // Half-covered pixels per solid one inside a world box.
+  auto softness = [&](int w, int h, Rect box) {
+    ScreenshotRenderer shots(test::assetPathsFor(folder.path()), w, h);
+    Pixels px;
+    std::string error;
+    EXPECT_TRUE(shots.capture(sim->runtime(), px, error)) << error;
+    float ppu = static_cast<float>(h) / 6.0f;
+    int solid = 0, soft = 0;
+    for (int y = static_cast<int>(h / 2 - box.maxY * ppu); y < static_cast<int>(h / 2 - box.minY * ppu); ++y)
+      for (int x = static_cast<int>(w / 2 + box.minX * ppu); x < static_cast<int>(w / 2 + box.maxX * ppu); ++x) {
+        int v = px.at(x, y).g;
+        solid += v < 20;
+        soft += v >= 20 && v <= 235;
+      }
+    EXPECT_GT(solid, 0);
+    return static_cast<float>(soft) / static_cast<float>(std::max(solid, 1));
+  };
+  for (Rect box : {Rect{-3.1f, -1.1f, -0.9f, 1.1f}, Rect{0.5f, -0.6f, 3.5f, 0.6f}}) {
+    float small = softness(1280, 720, box), big = softness(2560, 1440, box);
+    EXPECT_LT(big, small * 0.7f) << "soft/solid " << small << " at 720p, " << big << " at 1440p";
+  }
+}
+
 TEST_F(Screenshot, TheOverlayDrawsAboveEverything) {
   // A test ad's card: a rounded box over the scene, a picture and a caption.
   ScriptRegistry registry;
