@@ -42,11 +42,16 @@ struct PointerEvent {
 };
 
 // Something drawn above the scene that is not a scene object: the test ad
-// networks' cards and banner strip. Areas are in world units of the design
-// area (camera space), so they sit where the scene would.
+// networks' cards and banner, the parental gate. Scene-space areas are in
+// world units of the design area (camera space), so they sit where the scene
+// would. Banner-space areas are in the banner strip's own units: the strip
+// is 1 high and (its width / its height) wide, origin at its bottom-left;
+// sizes (corner, text) are in the same units.
 struct OverlayItem {
   enum class Kind { Box, Image, Text };
+  enum class Space { Scene, Banner };
   Kind kind = Kind::Box;
+  Space space = Space::Scene;
   Rect area;
   Color color;
   float corner = 0.0f;    // Box: corner radius, world units
@@ -58,5 +63,10 @@ struct OverlayItem {
 // Sees every pointer event before the scene; returns true to take it (a
 // full-screen ad takes them all).
 using PointerFilter = std::function<bool(const PointerEvent& e, Vec2 world)>;
+
+// Who draws above the scene and sees the pointer first. Later layers draw in
+// front and filter first: the parental gate over a test ad over the scene.
+enum class OverlayLayer { Ads, Gate };
+inline constexpr int kOverlayLayers = 2;
 
 }  // namespace bw

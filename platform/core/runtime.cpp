@@ -59,7 +59,7 @@ void Runtime::frame(double dt) {
     events.swap(input_);
     for (const PointerEvent& e : events) {
       Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
-      if (pointerFilter_) pointerFilter_(e, {w.x, w.y});
+      filterPointer(e, {w.x, w.y});
     }
     return;
   }

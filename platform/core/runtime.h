@@ -170,12 +170,24 @@ class Runtime {
   int runningSequences(const ScriptComponent& owner, std::string_view name) const;
 
   // [SECTION] Overlay
-  std::vector<OverlayItem>& overlay() { return overlay_; }
-  const std::vector<OverlayItem>& overlay() const { return overlay_; }
+  std::vector<OverlayItem>& overlay(OverlayLayer layer = OverlayLayer::Ads) {
+    return overlay_[static_cast<int>(layer)];
+  }
+  const std::vector<OverlayItem>& overlay(OverlayLayer layer = OverlayLayer::Ads) const {
+    return overlay_[static_cast<int>(layer)];
+  }
+  /// A banner is configured: the window keeps a strip at its top for it and
+  /// fits the scene in the rest, whether the banner has loaded or not.
+  void setBannerStrip(bool reserved) { bannerStrip_ = reserved; }
+  bool bannerStrip() const { return bannerStrip_; }
 
   // [SECTION] Input
   void pointer(const PointerEvent& e);
-  void setPointerFilter(PointerFilter filter) { pointerFilter_ = std::move(filter); }
+  void setPointerFilter(PointerFilter filter, OverlayLayer layer = OverlayLayer::Ads) {
+    pointerFilters_[static_cast<int>(layer)] = std::move(filter);
+  }
+  /// Offer a pointer event to the filters, front layer first; true if one took it.
+  bool filterPointer(const PointerEvent& e, Vec2 world) const;
   void setMultiTouch(bool enabled) { multiTouch_ = enabled; }
   bool multiTouch() const { return multiTouch_; }
   bool pointerHeld() const { return pointerDown_; }
@@ -293,8 +305,9 @@ class Runtime {
   bool firstFrame_ = true;
   bool paused_ = false;
 
-  std::vector<OverlayItem> overlay_;
-  PointerFilter pointerFilter_;
+  std::array<std::vector<OverlayItem>, kOverlayLayers> overlay_;
+  bool bannerStrip_ = false;
+  std::array<PointerFilter, kOverlayLayers> pointerFilters_;
   std::vector<PointerEvent> input_;
   bool pointerDown_ = false;
   bool pressFrameDone_ = false;  // the drag call starts the frame after the press

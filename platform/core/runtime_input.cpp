@@ -47,13 +47,20 @@ ObjectId Runtime::hitTest(Vec2 world) const {
   return best;
 }
 
+bool Runtime::filterPointer(const PointerEvent& e, Vec2 world) const {
+  for (int layer = kOverlayLayers - 1; layer >= 0; --layer) {
+    if (pointerFilters_[layer] && pointerFilters_[layer](e, world)) return true;
+  }
+  return false;
+}
+
 void Runtime::processInput() {
   std::vector<PointerEvent> events;
   events.swap(input_);
   for (const PointerEvent& e : events) {
     pointerScreen_ = e.screen;
     Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
-    if (pointerFilter_ && pointerFilter_(e, {w.x, w.y})) continue;
+    if (filterPointer(e, {w.x, w.y})) continue;
     if (e.action == PointerAction::Down) {
       if (pointerDown_) continue;
       pointerDown_ = true;
