@@ -473,6 +473,19 @@ void Simulator::monkeyStep(double t) {
   }
 }
 
+void Simulator::traceLayout() {
+  // The screen the screenshots draw: the design size, with a banner strip
+  // while a banner is configured.
+  ScreenLayout now = layoutScreen(kDesignWidth, kDesignHeight, runtime_->bannerStrip());
+  if (layout_ && *layout_ == now) return;
+  layout_ = now;
+  auto rect = [](const PixelRect& r) {
+    return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h) + "]";
+  };
+  trace_->eventRaw("layout", "\"view\":" + rect(now.view) + ",\"banner\":" + rect(now.banner));
+}
+
 void Simulator::step() {
   double t = static_cast<double>(framesRun_) / options_.fps;
   // The hooks and the input act in this frame: stamp what they report with
@@ -484,6 +497,7 @@ void Simulator::step() {
   monkeyStep(t);
   runtime_->frame(1.0 / options_.fps);
   ++framesRun_;
+  traceLayout();
   while (!dumps_.empty() && dumps_.front() <= t + kSlack) {
     dumps_.erase(dumps_.begin());
     trace_->eventRaw("dump", runtime_->dumpJson());

@@ -17,6 +17,7 @@
 #include "platform/core/script_component.h"
 #include "platform/core/trace.h"
 #include "platform/io/scene_loader.h"
+#include "platform/media/pointer_input.h"
 
 namespace bw {
 
@@ -104,6 +105,7 @@ class Simulator {
   Vec2 targetWorld(const InputTarget& target);
   void pointerAt(PointerAction action, Vec2 world);
   void monkeyStep(double t);
+  void traceLayout();
 
   SimOptions options_;
   const ScriptRegistry& registry_;
@@ -127,6 +129,7 @@ class Simulator {
   } glide_;
   Vec2 pointerWorld_;
   bool untilReached_ = false;
+  std::optional<ScreenLayout> layout_;  // last traced
   Random monkeyRandom_;
   double monkeyNext_ = 0.5;
 };

@@ -69,7 +69,8 @@ void GameWindow::show() {
 void GameWindow::updateArea(Runtime* rt) {
   SDL_GetRendererOutputSize(sdl_, &outputW_, &outputH_);
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
-  area_ = fitDesignArea(outputW_, outputH_);
+  layout_ = layoutScreen(outputW_, outputH_, rt && rt->bannerStrip());
+  area_ = layout_.view;
   if (rt) {
     rt->camera().viewportWidth = static_cast<float>(area_.w);
     rt->camera().viewportHeight = static_cast<float>(area_.h);
@@ -145,7 +146,11 @@ bool GameWindow::pumpEvents(Runtime& rt) {
 }
 
 void GameWindow::present(const Runtime& rt) {
-  renderer_->draw(rt, area_);
+  // A banner configured this frame takes its strip at once; the camera (for
+  // the pointer) follows at the next pumpEvents, before any input is read.
+  layout_ = layoutScreen(outputW_, outputH_, rt.bannerStrip());
+  area_ = layout_.view;
+  renderer_->draw(rt, layout_);
   SDL_RenderPresent(sdl_);
   uint64_t now = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());

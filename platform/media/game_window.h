@@ -65,7 +65,8 @@ class GameWindow {
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   PointerRouter router_;
-  PixelRect area_;
+  ScreenLayout layout_;
+  PixelRect area_;   // the scene's part of it
   int outputW_ = 0;  // renderer pixels
   int outputH_ = 0;
   int windowW_ = 0;  // window points (differ on high-density screens)

@@ -24,6 +24,17 @@ PixelRect fitDesignArea(int width, int height) {
   return r;
 }
 
+ScreenLayout layoutScreen(int width, int height, bool bannerStrip) {
+  if (!bannerStrip) return {fitDesignArea(width, height), {}};
+  int strip = static_cast<int>(std::lround(fitDesignArea(width, height).h * kBannerShare));
+  strip = std::clamp(strip, 1, std::max(1, height - 1));
+  ScreenLayout l;
+  l.banner = {0, 0, width, strip};
+  l.view = fitDesignArea(width, height - strip);
+  l.view.y += strip;
+  return l;
+}
+
 Vec2 targetToViewport(Vec2 target, const PixelRect& area) {
   return {target.x - static_cast<float>(area.x), static_cast<float>(area.y + area.h) - target.y};
 }

@@ -32,6 +32,22 @@ struct PixelRect {
 /// centred: bars above and below (letterbox) or left and right (pillarbox).
 PixelRect fitDesignArea(int width, int height);
 
+// Where a window shows the scene, and, while a banner is configured, the
+// banner strip: across the top, the scene fitted in the rest. They never
+// overlap; a banner that loads or fails moves nothing.
+struct ScreenLayout {
+  PixelRect view;
+  PixelRect banner;  // w == 0: no strip
+  friend bool operator==(const ScreenLayout&, const ScreenLayout&) = default;
+};
+
+/// Strip height, as a share of the 16:9 design area's height in the window
+/// (62 pixels at 720p).
+inline constexpr double kBannerShare = 62.0 / 720.0;
+
+/// The layout of a target of width x height pixels.
+ScreenLayout layoutScreen(int width, int height, bool bannerStrip);
+
 /// A target pixel (origin top-left) to a design-area point in pixels with the
 /// origin at the bottom-left of the area, as Runtime::pointer takes it.
 Vec2 targetToViewport(Vec2 target, const PixelRect& area);

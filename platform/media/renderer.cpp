@@ -101,7 +101,8 @@ Renderer::Renderer(SDL_Renderer* target, AssetPaths paths, ImageCache::Mode mode
 
 Renderer::~Renderer() = default;
 
-void Renderer::draw(const Runtime& rt, const PixelRect& area) {
+void Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {
+  const PixelRect& area = layout.view;
   const Camera& cam = rt.camera();
   ColorMod bg = colorModFor(cam.background);
   SDL_RenderSetClipRect(target_, nullptr);
@@ -141,15 +142,36 @@ void Renderer::draw(const Runtime& rt, const PixelRect& area) {
     }
     images.want(r.image, r.scale);
   }
-  const auto& overlay = rt.overlay();
-  overlayResolved_.assign(overlay.size(), {});
-  for (size_t i = 0; i < overlay.size(); ++i) prepareOverlay(v, overlay[i], overlayResolved_[i]);
+  // The banner strip's own units: 1 high, origin at its bottom-left.
+  const PixelRect& strip = layout.banner;
+  float stripPpu = static_cast<float>(std::max(1, strip.h));
+  View bannerView{strip,
+                  stripPpu,
+                  {static_cast<float>(strip.w) / (2.0f * stripPpu), static_cast<float>(strip.h) / (2.0f * stripPpu)}};
+  auto viewOf = [&](const OverlayItem& o) -> const View& {
+    return o.space == OverlayItem::Space::Banner ? bannerView : v;
+  };
+  overlayItems_.clear();
+  for (OverlayLayer layer : {OverlayLayer::Ads, OverlayLayer::Gate}) {
+    for (const OverlayItem& o : rt.overlay(layer)) {
+      if (o.space == OverlayItem::Space::Banner && strip.w <= 0) continue;  // no strip: not shown
+      overlayItems_.push_back(&o);
+    }
+  }
+  overlayResolved_.assign(overlayItems_.size(), {});
+  for (size_t i = 0; i < overlayItems_.size(); ++i)
+    prepareOverlay(viewOf(*overlayItems_[i]), *overlayItems_[i], overlayResolved_[i]);
   images.settle();
 
   SDL_Rect clip{area.x, area.y, area.w, area.h};
+  SDL_Rect stripClip{strip.x, strip.y, strip.w, strip.h};
   SDL_RenderSetClipRect(target_, &clip);
   for (size_t i = 0; i < items_.size(); ++i) drawItem(v, items_[i], resolved_[i]);
-  for (size_t i = 0; i < overlay.size(); ++i) drawOverlay(v, overlay[i], overlayResolved_[i]);
+  for (size_t i = 0; i < overlayItems_.size(); ++i) {
+    const OverlayItem& o = *overlayItems_[i];
+    SDL_RenderSetClipRect(target_, o.space == OverlayItem::Space::Banner ? &stripClip : &clip);
+    drawOverlay(viewOf(o), o, overlayResolved_[i]);
+  }
   SDL_RenderSetClipRect(target_, nullptr);
 
   images.endFrame();

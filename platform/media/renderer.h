@@ -39,8 +39,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Draw one frame with the design area at `area` (target pixels). Does not present.
-  void draw(const Runtime& rt, const PixelRect& area);
+  /// Draw one frame: the scene in the layout's view (target pixels), banner
+  /// overlay items in its strip. Does not present.
+  void draw(const Runtime& rt, const ScreenLayout& layout);
+  void draw(const Runtime& rt, const PixelRect& area) { draw(rt, ScreenLayout{area, {}}); }
 
   /// What the last draw() drew, back to front (tests).
   const std::vector<DrawItem>& drawList() const { return items_; }
@@ -63,6 +65,7 @@ class Renderer {
   std::vector<DrawItem> items_;
   std::vector<Resolved> resolved_;
   std::vector<Resolved> overlayResolved_;
+  std::vector<const OverlayItem*> overlayItems_;  // every layer's, back to front
 };
 
 }  // namespace bw

@@ -72,7 +72,7 @@ bool ScreenshotRenderer::render(const Runtime& rt, std::string& error) {
     error = error_;
     return false;
   }
-  renderer_->draw(rt, fitDesignArea(width_, height_));
+  renderer_->draw(rt, layoutScreen(width_, height_, rt.bannerStrip()));
   // Drawing is batched: run it before reading the surface.
   SDL_RenderFlush(software_);
   return true;

@@ -64,6 +64,55 @@ TEST(DesignArea, WindowPixelsMapToWorldPointsThroughTheCamera) {
   }
 }
 
+TEST(ScreenLayout, TheBannerStripAndTheSceneNeverOverlapAndTapsStillFindTheirWorldPoint) {
+  struct Case {
+    int width, height;
+    const char* why;
+  } cases[] = {{1280, 720, "the design size"},
+               {1920, 1080, "full HD"},
+               {1024, 768, "4:3"},
+               {2340, 1080, "a tall phone on its side"},
+               {1080, 2340, "a tall phone upright"}};
+  // World points a child taps: the middle, near each corner of the stage.
+  const Vec2 taps[] = {{0.0f, 0.0f}, {-5.0f, 2.7f}, {5.0f, 2.7f}, {-5.0f, -2.7f}, {5.0f, -2.7f}};
+  for (const Case& c : cases) {
+    for (bool banner : {false, true}) {
+      SCOPED_TRACE(std::string(c.why) + (banner ? ", with a banner" : ""));
+      ScreenLayout l = layoutScreen(c.width, c.height, banner);
+      const PixelRect& v = l.view;
+      const PixelRect& b = l.banner;
+      EXPECT_GT(v.w, 0);
+      EXPECT_LE(v.x + v.w, c.width);
+      EXPECT_LE(v.y + v.h, c.height);
+      EXPECT_NEAR(v.w * 9.0 / 16.0, v.h, 1.0) << "16:9, within a pixel";
+      if (!banner) {
+        EXPECT_EQ(b.w, 0);
+        EXPECT_EQ(v, fitDesignArea(c.width, c.height));
+      } else {
+        EXPECT_EQ(b.y, 0);
+        EXPECT_EQ(b.w, c.width);
+        EXPECT_GT(b.h, 0);
+        EXPECT_LE(b.y + b.h, v.y) << "the strip ends above the scene";
+      }
+      // The same camera the window sets: its viewport is the view's size.
+      Camera cam;
+      cam.viewportWidth = static_cast<float>(v.w);
+      cam.viewportHeight = static_cast<float>(v.h);
+      for (Vec2 w : taps) {
+        Vec2 onScreen = cam.worldToScreen(w);  // viewport pixels, origin bottom-left
+        Vec2 target{static_cast<float>(v.x) + onScreen.x, static_cast<float>(v.y + v.h) - onScreen.y};
+        Vec3 back = cam.screenToWorld({targetToViewport(target, v).x, targetToViewport(target, v).y, 0.0f});
+        EXPECT_NEAR(back.x, w.x, 1e-3f);
+        EXPECT_NEAR(back.y, w.y, 1e-3f);
+        if (banner) {
+          EXPECT_GE(target.y, static_cast<float>(b.y + b.h)) << "never under the banner";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(layoutScreen(1280, 720, true).banner, (PixelRect{0, 0, 1280, 62})) << "62 pixels at 720p";
+}
+
 using S = PointerSource;
 using A = PointerAction;
 
