@@ -46,7 +46,7 @@ std::string simUsage() {
   return "usage: bus-workshop-sim [--scene N] [--seconds S] [--fps N] [--seed N] [--input FILE]\n"
          "                        [--trace FILE|-] [--dump-at T[,T...]] [--screenshot T:FILE.png]...\n"
          "                        [--until-scene N] [--monkey SEED] [--ads fill|fail|none|KIND=MODE,...]\n"
-         "                        [--ads-delay S] [--assets DIR]\n"
+         "                        [--ads-delay S] [--assets DIR] [--parental-gate on|off]\n"
          "\n"
          "Runs Bus Workshop headless on a fixed clock and writes a JSON-lines trace.\n"
          "  --scene N          build index to start on (default 0, the main menu)\n"
@@ -62,6 +62,8 @@ std::string simUsage() {
          "  --ads MODE         test ad networks: fill (default), fail, none, or per kind,\n"
          "                     e.g. interstitial=fill,banner=fail,rewarded=none,kivra=notready\n"
          "  --ads-delay S      test networks' load delay (default 0.5)\n"
+         "  --parental-gate X  on or off: the grown-ups' check before a web address opens\n"
+         "                     (default: the \"parentalGate\" setting, on)\n"
          "  --assets DIR       read scenes (and any sprites/sounds it has) from DIR\n"
          "Exit codes: 0 done, 2 bad command line or input script, 3 bad asset or scene.\n";
 }
@@ -120,6 +122,13 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       if (!value(o.trace)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
+    } else if (a == "--parental-gate") {
+      if (!value(v)) return false;
+      if (v != "on" && v != "off") {
+        error = "option --parental-gate takes on or off, not \"" + v + "\"";
+        return false;
+      }
+      o.parentalGate = v == "on";
     } else if (a == "--ads") {
       if (!value(o.ads)) return false;
       if (ads::TestNetworkConfig modes; !ads::parseAdModes(o.ads, modes, error)) {
@@ -242,6 +251,10 @@ bool parseInputScript(std::string_view text, std::string_view fileName, std::vec
     } else if (cmd == "release" || cmd == "close-ad") {
       if (args != 0) return fail("command \"" + cmd + "\" takes nothing after it");
       c.kind = cmd == "release" ? InputCommand::Kind::Release : InputCommand::Kind::CloseAd;
+    } else if (cmd == "gate") {
+      if (args != 1 || (tok[3] != "pass" && tok[3] != "fail")) return fail("command \"gate\" takes pass or fail");
+      c.kind = InputCommand::Kind::Gate;
+      c.pass = tok[3] == "pass";
     } else if (cmd == "load") {
       int64_t n = 0;
       if (args != 1 || !parseInt(tok[3], n) || n < 0 || n > 1000) return fail("command \"load\" takes a build index");
@@ -334,6 +347,7 @@ int Simulator::prepare(std::string& error) {
     return 3;
   }
   if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
+  if (options_.parentalGate) runtime_->settings().set("parentalGate", *options_.parentalGate ? "true" : "false");
   if (options_.scene >= static_cast<int>(runtime_->build().scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
     return 2;
@@ -415,6 +429,13 @@ void Simulator::feedInput(double t) {
         break;
       case InputCommand::Kind::Load:
         runtime_->loadScene(c.scene);
+        break;
+      case InputCommand::Kind::Gate:
+        if (!runtime_->parentalGate().shown()) {
+          logInfo("input: gate: no parental gate is shown");
+        } else {
+          runtime_->parentalGate().answer(c.pass);
+        }
         break;
       case InputCommand::Kind::Call: {
         SceneObject o = runtime_->find(c.object);

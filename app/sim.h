@@ -37,9 +37,10 @@ struct SimOptions {
   std::vector<ScreenshotRequest> screenshots;
   int untilScene = -1;
   std::optional<uint64_t> monkey;
-  std::string ads = "fill";  // fill | fail | none | per kind list
-  double adsDelay = 0.5;     // seconds
-  std::string assets;        // asset folder; empty: the built-in one
+  std::string ads = "fill";          // fill | fail | none | per kind list
+  double adsDelay = 0.5;             // seconds
+  std::string assets;                // asset folder; empty: the built-in one
+  std::optional<bool> parentalGate;  // overrides the "parentalGate" setting
 };
 
 /// Parse the command line. Returns false with `error` set (exit 2), or true;
@@ -54,7 +55,7 @@ struct InputTarget {
 };
 
 struct InputCommand {
-  enum class Kind { Tap, Press, Glide, Release, Move, CloseAd, Load, Call };
+  enum class Kind { Tap, Press, Glide, Release, Move, CloseAd, Load, Call, Gate };
   double t = 0.0;
   int line = 0;
   Kind kind = Kind::Tap;
@@ -64,6 +65,7 @@ struct InputCommand {
   std::string object;     // call
   std::string method;
   std::string text;
+  bool pass = false;  // gate: answer right (pass) or wrong (fail)
 };
 
 /// Parse an input script. Errors name the line: `input.txt:4: unknown command "tapp"`.

@@ -23,7 +23,9 @@ Vec2 Camera::worldToScreen(Vec2 world) const {
 
 // [SECTION] Construction
 
-Runtime::Runtime(const ScriptRegistry& registry) : registry_(registry) {
+Runtime::Runtime(const ScriptRegistry& registry)
+    : registry_(registry),
+      gate_(std::make_unique<ParentalGate>(*this, [this](const std::string& url) { openUrlNow(url); })) {
   slots_.reserve(512);
   scheduled_.reserve(256);
   dueScratch_.reserve(256);
@@ -71,6 +73,7 @@ void Runtime::frame(double dt) {
   firstFrame_ = false;
   if (trace_) trace_->setClock(time_, frame_);
 
+  gate_->tick(dt_);
   startPending();
   processInput();
   updateScripts();

@@ -35,6 +35,7 @@
 
 #include "platform/core/backends.h"
 #include "platform/core/object_record.h"
+#include "platform/core/parental_gate.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_desc.h"
 #include "platform/core/scene_object.h"
@@ -161,7 +162,10 @@ class Runtime {
   /// scripts of class `scriptClass`, when given). Logs an unknown name.
   bool sendMessage(ObjectId target, std::string_view method, std::string_view scriptClass = {},
                    const std::string& text = {});
+  /// Leave for a web address, through the parental gate.
   void openUrl(const std::string& url);
+  ParentalGate& parentalGate() { return *gate_; }
+  const ParentalGate& parentalGate() const { return *gate_; }
 
   // [SECTION] Sequences and scheduler
   void runSequence(ScriptComponent& owner, std::string_view name, Sequence seq);
@@ -205,6 +209,8 @@ class Runtime {
   std::string dumpJson() const;
 
  private:
+  /// Past the gate: trace the address and hand it to the opener.
+  void openUrlNow(const std::string& url);
   // The tween engine's view of the objects (runtime_transform.cpp).
   class TweenAccess final : public TweenTargets {
    public:
@@ -308,6 +314,7 @@ class Runtime {
   std::array<std::vector<OverlayItem>, kOverlayLayers> overlay_;
   bool bannerStrip_ = false;
   std::array<PointerFilter, kOverlayLayers> pointerFilters_;
+  std::unique_ptr<ParentalGate> gate_;  // after the filters and overlay it uses
   std::vector<PointerEvent> input_;
   bool pointerDown_ = false;
   bool pressFrameDone_ = false;  // the drag call starts the frame after the press

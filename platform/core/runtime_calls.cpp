@@ -40,7 +40,9 @@ bool Runtime::sendMessage(ObjectId target, std::string_view method, std::string_
   return false;
 }
 
-void Runtime::openUrl(const std::string& url) {
+void Runtime::openUrl(const std::string& url) { gate_->request(url); }
+
+void Runtime::openUrlNow(const std::string& url) {
   if (trace_) trace_->url(url);
   if (urlOpener_) urlOpener_(url);
 }

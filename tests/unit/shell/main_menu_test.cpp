@@ -77,8 +77,11 @@ TEST(MainMenu, WheelsStopWhereTheyAreAfterTheDrive) {
 }
 
 TEST(MainMenu, RateUsOpensTheStorePageEveryTime) {
+  // Each time through the grown-ups' gate.
   auto run = menu();
-  run->input("at 8.5 tap @rateusButton\nat 9.0 tap @rateusButton\nat 9.5 tap @rateusButton\n");
+  run->input(
+      "at 8.5 tap @rateusButton\nat 8.6 gate pass\nat 9.0 tap @rateusButton\nat 9.1 gate pass\n"
+      "at 9.5 tap @rateusButton\nat 9.6 gate pass\n");
   run->runUntil(10.0);
   auto urls = test::traceLines(run->trace(), "url");
   ASSERT_EQ(urls.size(), 3u);
