@@ -1,0 +1,150 @@
+// The grown-ups' gate in front of the rate-us link on the main menu: only
+// the right answer opens the store page, once; a wrong answer, the close
+// mark or ten quiet seconds open nothing; taps meant for the scene never get
+// through while it is up.
+#include "platform/core/parental_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "app/sim_setup.h"
+#include "state/scenes.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/unit/ads/ads_test_support.h"
+
+namespace bw {
+namespace {
+
+using test::member;
+
+// The menu with its buttons open (from 9 s), the rate-us button tapped at 9.5 s.
+std::unique_ptr<test::SimRun> menuWithGate(uint64_t seed = 1, std::optional<bool> gate = {}) {
+  SimOptions o;
+  o.scene = scenes::kMainMenu;
+  o.seed = seed;
+  o.parentalGate = gate;
+  auto run = std::make_unique<test::SimRun>(test::gameRegistry(), o, makeSimHooks());
+  run->input("at 9.5 tap @rateusButton\n");
+  run->runUntil(9.6);
+  return run;
+}
+
+std::string at(double t, const std::string& command) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "at %.2f ", t);
+  return buf + command + "\n";
+}
+std::string tapAt(double t, const Rect& r) {
+  char where[64];
+  std::snprintf(where, sizeof where, "tap %.3f,%.3f", (r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2);
+  return at(t, where);
+}
+
+std::vector<std::string> gateOps(const Trace& trace) {
+  std::vector<std::string> out;
+  for (const std::string& l : test::traceLines(trace, "gate")) out.push_back(member(l, "op"));
+  return out;
+}
+
+TEST(ParentalGate, OnlyTheRightAnswerOpensTheStorePageAndOnlyOnce) {
+  struct Case {
+    const char* what;
+    const char* op;  // how the gate ends
+    bool opens;
+  } cases[] = {{"the right number", "passed", true},
+               {"a wrong number", "failed", false},
+               {"the close mark", "failed", false},
+               {"ten quiet seconds", "timeout", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = menuWithGate();
+    const ParentalGate& gate = run->rt().parentalGate();
+    ASSERT_TRUE(gate.shown());
+    EXPECT_NE(gate.factorA() * gate.factorB(), 0);
+    int right = -1;
+    for (int i = 0; i < ParentalGate::kChoices; ++i)
+      if (gate.choices()[i] == gate.factorA() * gate.factorB()) right = i;
+    ASSERT_GE(right, 0);
+    std::set<int> offered(gate.choices().begin(), gate.choices().end());
+    EXPECT_EQ(offered.size(), 4u) << "four different numbers";
+    std::string what = c.what;
+    if (what == "the right number") run->input(tapAt(10.0, gate.choiceArea(right)));
+    if (what == "a wrong number") run->input(tapAt(10.0, gate.choiceArea((right + 1) % 4)));
+    if (what == "the close mark") run->input(tapAt(10.0, gate.closeArea()));
+    run->runUntil(what == "ten quiet seconds" ? 19.4 : 10.5);
+    if (what == "ten quiet seconds") {
+      EXPECT_TRUE(gate.shown()) << "still up just before ten seconds";
+      run->runUntil(19.7);
+    }
+    EXPECT_FALSE(gate.shown());
+    EXPECT_EQ(gateOps(run->trace()), (std::vector<std::string>{"shown", c.op}));
+    auto urls = test::traceLines(run->trace(), "url");
+    EXPECT_EQ(urls.size(), c.opens ? 1u : 0u);
+    if (c.opens) {
+      // The address comes after the pass, never before.
+      auto lines = run->trace().lines();
+      size_t passed = 0, url = 0;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("\"op\":\"passed\"") != std::string::npos) passed = i;
+        if (lines[i].find("\"ev\":\"url\"") != std::string::npos) url = i;
+      }
+      EXPECT_LT(passed, url);
+    }
+    EXPECT_TRUE(run->rt().overlay(OverlayLayer::Gate).empty()) << "the panel is gone";
+  }
+}
+
+TEST(ParentalGate, WhileItIsUpTheSceneHearsNothingAndMoreRequestsAreIgnored) {
+  auto run = menuWithGate();
+  // Rate-us again, play, and a tap on the panel beside the numbers.
+  run->input("at 10.0 tap @rateusButton\nat 10.5 tap @playButton\nat 11.0 tap 0,2.5\n");
+  run->runUntil(12.0);
+  EXPECT_EQ(gateOps(run->trace()), std::vector<std::string>{"shown"}) << "one gate at a time, still up";
+  EXPECT_EQ(run->rt().sceneIndex(), scenes::kMainMenu) << "play was under the panel";
+  EXPECT_TRUE(test::traceLines(run->trace(), "url").empty());
+  // Its ten seconds count from the last input.
+  run->runUntil(20.9);
+  EXPECT_TRUE(run->rt().parentalGate().shown());
+  run->runUntil(21.1);
+  EXPECT_FALSE(run->rt().parentalGate().shown());
+}
+
+TEST(ParentalGate, FreshFactorsEachTimeAndAcrossSeeds) {
+  std::set<std::pair<int, int>> seen;
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+    auto run = menuWithGate(seed);
+    const ParentalGate& g = run->rt().parentalGate();
+    EXPECT_GE(g.factorA(), 2);
+    EXPECT_LE(g.factorA(), 9);
+    EXPECT_GE(g.factorB(), 2);
+    EXPECT_LE(g.factorB(), 9);
+    seen.insert({g.factorA(), g.factorB()});
+    // And a second gate in the same run asks something new.
+    run->input("at 10.0 gate fail\nat 10.5 tap @rateusButton\n");
+    run->runUntil(10.7);
+    seen.insert({g.factorA(), g.factorB()});
+  }
+  EXPECT_GE(seen.size(), 8u);
+}
+
+TEST(ParentalGate, TheSimulatorAnswersItAndTheSettingTurnsItOff) {
+  {
+    auto run = menuWithGate();
+    run->input("at 10.0 gate pass\n");
+    run->runUntil(10.2);
+    EXPECT_EQ(test::traceLines(run->trace(), "url").size(), 1u);
+  }
+  {
+    auto run = menuWithGate(1, false);
+    EXPECT_TRUE(test::traceLines(run->trace(), "gate").empty());
+    EXPECT_EQ(test::traceLines(run->trace(), "url").size(), 1u) << "off: the page opens at once";
+  }
+  std::string out;
+  EXPECT_EQ(test::runCommand(test::simBinary() + " --parental-gate maybe", out), 2);
+  EXPECT_NE(out.find("--parental-gate takes on or off"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace bw
