@@ -23,6 +23,14 @@
 namespace bw {
 namespace {
 
+// The on/off options and the settings they override.
+const char* switchSetting(const std::string& option) {
+  if (option == "--parental-gate") return "parentalGate";
+  if (option == "--touch-feedback") return "touchFeedback";
+  if (option == "--hints") return "hints";
+  return nullptr;
+}
+
 constexpr double kSlack = 1e-9;  // seconds: "at T" runs on the first frame at or after T
 
 bool parseDouble(std::string_view s, double& out) {
@@ -47,6 +55,7 @@ std::string simUsage() {
          "                        [--trace FILE|-] [--dump-at T[,T...]] [--screenshot T:FILE.png]...\n"
          "                        [--until-scene N] [--monkey SEED] [--ads fill|fail|none|KIND=MODE,...]\n"
          "                        [--ads-delay S] [--assets DIR] [--parental-gate on|off]\n"
+         "                        [--touch-feedback on|off] [--hints on|off]\n"
          "\n"
          "Runs Bus Workshop headless on a fixed clock and writes a JSON-lines trace.\n"
          "  --scene N          build index to start on (default 0, the main menu)\n"
@@ -64,6 +73,8 @@ std::string simUsage() {
          "  --ads-delay S      test networks' load delay (default 0.5)\n"
          "  --parental-gate X  on or off: the grown-ups' check before a web address opens\n"
          "                     (default: the \"parentalGate\" setting, on)\n"
+         "  --touch-feedback X on or off: a tap or \"not yet\" sound for every press\n"
+         "  --hints X          on or off: a hand shows an idle child the next move\n"
          "  --assets DIR       read scenes (and any sprites/sounds it has) from DIR\n"
          "Exit codes: 0 done, 2 bad command line or input script, 3 bad asset or scene.\n";
 }
@@ -122,13 +133,13 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       if (!value(o.trace)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
-    } else if (a == "--parental-gate") {
+    } else if (const char* setting = switchSetting(a)) {
       if (!value(v)) return false;
       if (v != "on" && v != "off") {
-        error = "option --parental-gate takes on or off, not \"" + v + "\"";
+        error = "option " + a + " takes on or off, not \"" + v + "\"";
         return false;
       }
-      o.parentalGate = v == "on";
+      o.switches[setting] = v == "on";
     } else if (a == "--ads") {
       if (!value(o.ads)) return false;
       if (ads::TestNetworkConfig modes; !ads::parseAdModes(o.ads, modes, error)) {
@@ -347,7 +358,7 @@ int Simulator::prepare(std::string& error) {
     return 3;
   }
   if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
-  if (options_.parentalGate) runtime_->settings().set("parentalGate", *options_.parentalGate ? "true" : "false");
+  for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
   if (options_.scene >= static_cast<int>(runtime_->build().scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
     return 2;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -37,10 +38,11 @@ struct SimOptions {
   std::vector<ScreenshotRequest> screenshots;
   int untilScene = -1;
   std::optional<uint64_t> monkey;
-  std::string ads = "fill";          // fill | fail | none | per kind list
-  double adsDelay = 0.5;             // seconds
-  std::string assets;                // asset folder; empty: the built-in one
-  std::optional<bool> parentalGate;  // overrides the "parentalGate" setting
+  std::string ads = "fill";  // fill | fail | none | per kind list
+  double adsDelay = 0.5;     // seconds
+  std::string assets;        // asset folder; empty: the built-in one
+  // On/off settings the command line overrides: parentalGate, touchFeedback, hints.
+  std::map<std::string, bool> switches;
 };
 
 /// Parse the command line. Returns false with `error` set (exit 2), or true;

@@ -33,6 +33,7 @@ struct ButtonComponent {
   std::string message;  // method name sent on tap
   std::string target;   // object that receives it; empty: the scene script object
   bool enabled = true;
+  std::string tapSound;  // clip played in the press frame; empty: the platform's "tap"
 };
 
 struct ColliderComponent {

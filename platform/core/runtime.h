@@ -209,6 +209,14 @@ class Runtime {
   std::string dumpJson() const;
 
  private:
+  /// The sound a press answers with (see runtime_input.cpp).
+  void touchFeedback(ObjectId pressed);
+  static constexpr const char* kTapClip = "tap";
+  static constexpr const char* kNotYetClip = "not_yet";
+  static constexpr float kTapVolume = 0.7f;
+  static constexpr float kNotYetVolume = 0.6f;
+  static constexpr double kNotYetGap = 0.3;  // seconds: at most one "not yet" per gap
+  double lastNotYet_ = -1e9;
   /// Past the gate: trace the address and hand it to the opener.
   void openUrlNow(const std::string& url);
   // The tween engine's view of the objects (runtime_transform.cpp).

@@ -54,6 +54,30 @@ bool Runtime::filterPointer(const PointerEvent& e, Vec2 world) const {
   return false;
 }
 
+void Runtime::touchFeedback(ObjectId pressed) {
+  // Every touch gets an answer: a tap sound for a button that works, a soft
+  // "not yet" for one that is off or a thing that does nothing when pressed.
+  // Nothing a script sees changes.
+  if (settings_.get("touchFeedback", "true") == "false") return;
+  const ObjectRecord* o = get(pressed);
+  if (!o) return;  // empty space
+  std::string clip;
+  float volume = kTapVolume;
+  if (o->button && o->button->enabled) {
+    clip = o->button->tapSound.empty() ? kTapClip : o->button->tapSound;
+  } else {
+    bool answers = false;
+    for (const auto& s : o->scripts) answers = answers || (!s->isRemoved() && s->takesPointer());
+    if (answers && !o->button) return;  // a tool: its own pick-up sound answers
+    if (time_ < lastNotYet_ + kNotYetGap - kTimeSlack) return;
+    lastNotYet_ = time_;
+    clip = kNotYetClip;
+    volume = kNotYetVolume;
+  }
+  if (audio_) audio_->play(clip, volume, false);
+  if (trace_) trace_->feedbackSound(clip);
+}
+
 void Runtime::processInput() {
   std::vector<PointerEvent> events;
   events.swap(input_);
@@ -66,6 +90,7 @@ void Runtime::processInput() {
       pointerDown_ = true;
       pressFrameDone_ = false;
       pressed_ = hitTest({w.x, w.y});
+      touchFeedback(pressed_);
       forEachScript(pressed_, [&](ScriptComponent& b) {
         if (b.started_) guarded(b.className(), "pointerDown", [&] { b.pointerDown(); });
       });

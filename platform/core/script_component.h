@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "platform/core/ids.h"
@@ -63,6 +64,9 @@ class ScriptComponent {
   /// methods without one ignore it.
   virtual bool invokeByName(std::string_view name, const std::string& text = {}) = 0;
   virtual bool hasMethod(std::string_view name) const = 0;
+  /// The script answers pointer presses, drags or releases (it overrides one
+  /// of the pointer calls): a press on its object does something.
+  virtual bool takesPointer() const = 0;
   /// Set an authored field; returns an error text, or empty on success.
   virtual std::string setField(std::string_view name, const FieldValue& value) = 0;
 
@@ -167,6 +171,14 @@ template <class T>
 class Script : public ScriptComponent {
  public:
   std::string_view className() const override { return T::kClassName; }
+
+  bool takesPointer() const override {
+    // A class that declares a pointer call has its own member there; one
+    // that does not sees the base class's empty one.
+    using Base = void (ScriptComponent::*)();
+    return !std::is_same_v<decltype(&T::pointerDown), Base> || !std::is_same_v<decltype(&T::pointerDrag), Base> ||
+           !std::is_same_v<decltype(&T::pointerUp), Base>;
+  }
 
   bool invokeByName(std::string_view name, const std::string& text = {}) override {
     if constexpr (requires { T::methods(); }) {

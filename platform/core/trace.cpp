@@ -109,6 +109,9 @@ void Trace::eventRaw(std::string_view ev, std::string_view jsonMembers) {
 
 void Trace::scene(int index, std::string_view name) { event("scene", {{"index", int64_t{index}}, {"name", name}}); }
 void Trace::sound(std::string_view obj, std::string_view op) { event("sound", {{"obj", obj}, {"op", op}}); }
+void Trace::feedbackSound(std::string_view clip) {
+  event("sound", {{"obj", clip}, {"op", "play"}, {"feedback", true}});
+}
 void Trace::particles(std::string_view obj, std::string_view op) { event("particles", {{"obj", obj}, {"op", op}}); }
 void Trace::call(std::string_view obj, std::string_view method) { event("call", {{"obj", obj}, {"method", method}}); }
 void Trace::sequence(std::string_view obj, std::string_view name, std::string_view op) {

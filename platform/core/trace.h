@@ -33,6 +33,8 @@ class Trace {
 
   void scene(int index, std::string_view name);
   void sound(std::string_view obj, std::string_view op);
+  /// A touch's own sound, not a scene object's ("feedback":true).
+  void feedbackSound(std::string_view clip);
   void particles(std::string_view obj, std::string_view op);
   void call(std::string_view obj, std::string_view method);
   void sequence(std::string_view obj, std::string_view name, std::string_view op);

@@ -122,15 +122,20 @@ SpriteComponent readSprite(const LoadContext& ctx, const Where& at, const json& 
   return s;
 }
 
-ButtonComponent readButton(const Where& at, const json& j) {
+ButtonComponent readButton(const LoadContext& ctx, const Where& at, const json& j) {
   if (!j.is_object()) at.fail("button must be an object");
-  allowOnly(at, j, {"message", "target", "enabled"}, "button setting");
+  allowOnly(at, j, {"message", "target", "enabled", "tapSound"}, "button setting");
   ButtonComponent b;
   if (!j.contains("message")) at.fail("button has no message");
   b.message = string(at, j["message"], "button message");
   if (b.message.empty()) at.fail("button message is empty");
   ifHas(j, "target", [&](const json& v) { b.target = string(at, v, "button target"); });
   ifHas(j, "enabled", [&](const json& v) { b.enabled = boolean(at, v, "button enabled"); });
+  ifHas(j, "tapSound", [&](const json& v) {
+    b.tapSound = string(at, v, "button tapSound");
+    std::string error;
+    if (ctx.clipLength && !ctx.clipLength(b.tapSound, error)) at.fail("button tapSound \"" + b.tapSound + "\" " + error);
+  });
   return b;
 }
 
@@ -304,7 +309,7 @@ ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const jso
     } else if (key == "sprite") {
       d.sprite = readSprite(ctx, at, v);
     } else if (key == "button") {
-      d.button = readButton(at, v);
+      d.button = readButton(ctx, at, v);
     } else if (key == "collider") {
       d.collider = readCollider(at, v);
     } else if (key == "sound") {

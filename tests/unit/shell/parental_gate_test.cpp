@@ -24,7 +24,7 @@ std::unique_ptr<test::SimRun> menuWithGate(uint64_t seed = 1, std::optional<bool
   SimOptions o;
   o.scene = scenes::kMainMenu;
   o.seed = seed;
-  o.parentalGate = gate;
+  if (gate) o.switches["parentalGate"] = *gate;
   auto run = std::make_unique<test::SimRun>(test::gameRegistry(), o, makeSimHooks());
   run->input("at 9.5 tap @rateusButton\n");
   run->runUntil(9.6);
