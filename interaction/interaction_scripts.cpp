@@ -3,6 +3,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag1.h"
+#include "interaction/hints.h"
 
 namespace bw {
 
@@ -18,6 +19,7 @@ void registerInteractionScripts(ScriptRegistry& registry) {
   registry.add<Drag>();
   registry.add<Drag1>();
   registry.add<CollisionScript>();
+  registry.setHintSource(nextMoveHint);
 }
 
 }  // namespace bw

@@ -7,5 +7,6 @@ list(APPEND BW_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/drag_rules_level2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drag_rules_level3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drag_tools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interaction_scripts.cpp
 )

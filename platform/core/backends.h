@@ -65,8 +65,9 @@ struct OverlayItem {
 using PointerFilter = std::function<bool(const PointerEvent& e, Vec2 world)>;
 
 // Who draws above the scene and sees the pointer first. Later layers draw in
-// front and filter first: the parental gate over a test ad over the scene.
-enum class OverlayLayer { Ads, Gate };
-inline constexpr int kOverlayLayers = 2;
+// front and filter first: the parental gate over a hint's hand over a test
+// ad over the scene.
+enum class OverlayLayer { Ads, Hint, Gate };
+inline constexpr int kOverlayLayers = 3;
 
 }  // namespace bw

@@ -62,6 +62,7 @@ void Runtime::frame(double dt) {
     for (const PointerEvent& e : events) {
       Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
       filterPointer(e, {w.x, w.y});
+      inputSeen();
     }
     return;
   }
@@ -78,6 +79,7 @@ void Runtime::frame(double dt) {
   processInput();
   updateScripts();
   runScheduler();
+  stepHints(dt_);
   tweens_.update(dt_, frame_);
   stepPhysics(static_cast<float>(dt_));
   stepParticles(static_cast<float>(dt_));

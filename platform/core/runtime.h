@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -209,6 +210,16 @@ class Runtime {
   std::string dumpJson() const;
 
  private:
+  // [SECTION] Hints (runtime_hints.cpp)
+  void stepHints(double dt);
+  void inputSeen();
+  void drawHint();
+  struct HintState {
+    double idle = 0.0;  // seconds without input
+    double next = 0.0;  // idle time of the next hint
+    std::optional<HintPlan> plan;
+    double t = 0.0;  // seconds into the shown hint
+  } hint_;
   /// The sound a press answers with (see runtime_input.cpp).
   void touchFeedback(ObjectId pressed);
   static constexpr const char* kTapClip = "tap";

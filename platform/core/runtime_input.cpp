@@ -83,6 +83,7 @@ void Runtime::processInput() {
   events.swap(input_);
   for (const PointerEvent& e : events) {
     pointerScreen_ = e.screen;
+    inputSeen();
     Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
     if (filterPointer(e, {w.x, w.y})) continue;
     if (e.action == PointerAction::Down) {

@@ -30,6 +30,7 @@
 #include <variant>
 
 #include "platform/core/ids.h"
+#include "platform/core/hints.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/sequence.h"
 #include "platform/tween/tween.h"
@@ -279,12 +280,16 @@ class ScriptRegistry {
   bool has(std::string_view className) const { return factories_.find(className) != factories_.end(); }
   /// The names a script class looks up (empty when it declares none).
   std::span<const Lookup> lookups(std::string_view className) const;
+  /// Where the runtime's hints learn the next move (the game's rule tables).
+  void setHintSource(HintSource source) { hintSource_ = std::move(source); }
+  const HintSource& hintSource() const { return hintSource_; }
 
  private:
   struct Entry {
     Factory make;
     Lookups lookups = nullptr;
   };
+  HintSource hintSource_;
   std::map<std::string, Entry, std::less<>> factories_;
 };
 

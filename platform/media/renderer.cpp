@@ -152,7 +152,8 @@ void Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {
     return o.space == OverlayItem::Space::Banner ? bannerView : v;
   };
   overlayItems_.clear();
-  for (OverlayLayer layer : {OverlayLayer::Ads, OverlayLayer::Gate}) {
+  for (int l = 0; l < kOverlayLayers; ++l) {
+    auto layer = static_cast<OverlayLayer>(l);
     for (const OverlayItem& o : rt.overlay(layer)) {
       if (o.space == OverlayItem::Space::Banner && strip.w <= 0) continue;  // no strip: not shown
       overlayItems_.push_back(&o);

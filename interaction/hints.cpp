@@ -1,0 +1,37 @@
+// The next move: see hints.h.
+#include "interaction/hints.h"
+
+#include "interaction/attention_effects.h"
+#include "interaction/drag_rules.h"
+
+namespace bw {
+namespace {
+
+Vec2 middle(const Rect& r) { return {(r.minX + r.maxX) * 0.5f, (r.minY + r.maxY) * 0.5f}; }
+
+// The attention effects that mark the thing to press next.
+bool pulses(const SceneObject& o) {
+  return o.getComponent<ScaleBtnEffect>() || o.getComponent<ButtonEffect>() || o.getComponent<PlayButtonTween>();
+}
+
+}  // namespace
+
+std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
+  if (const RuleSet* set = rulesForScene(scene.sceneIndex())) {
+    const GameManager& gm = GameManager::Instance();
+    for (const SceneObject& tool : scene.withScript("Drag")) {
+      for (const DragRule& rule : set->rules) {
+        if (tool.name() != rule.tool || !rule.guard.holds(gm)) continue;
+        SceneObject area = scene.find(rule.area);
+        if (!area.exists()) continue;
+        return HintPlan{rule.area, middle(tool.bounds()), middle(area.bounds()), false};
+      }
+    }
+  }
+  for (const SceneObject& button : scene.enabledButtons()) {
+    if (pulses(button)) return HintPlan{button.name(), middle(button.bounds()), middle(button.bounds()), true};
+  }
+  return std::nullopt;
+}
+
+}  // namespace bw

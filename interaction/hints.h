@@ -1,0 +1,15 @@
+// The next move, for the hand that shows an idle child what to do: a live
+// tool (one carrying its Drag) whose rule of this level can work now glides
+// to the middle of that rule's target area; otherwise a pulsing button that
+// can be pressed is tapped.
+#pragma once
+
+#include <optional>
+
+#include "platform/core/script.h"
+
+namespace bw {
+
+std::optional<HintPlan> nextMoveHint(const HintScene& scene);
+
+}  // namespace bw
