@@ -88,7 +88,7 @@ const char* adKindName(AdKind kind) {
 
 const char* contentRatingName(MaxAdContentRating rating) {
   switch (rating) {
-    case MaxAdContentRating::Unspecified:
+    case MaxAdContentRating::NoLimit:
       return "";
     case MaxAdContentRating::G:
       return "G";

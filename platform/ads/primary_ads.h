@@ -37,8 +37,8 @@ enum class AdKind { Banner, Interstitial, Rewarded, RewardedInterstitial, Native
 const char* adKindName(AdKind kind);
 
 // The most mature ad content a request may be answered with, mildest
-// first. Unspecified sets no limit.
-enum class MaxAdContentRating { Unspecified, G, PG, T, MA };
+// first. NoLimit: any content.
+enum class MaxAdContentRating { NoLimit, G, PG, T, MA };
 
 /// The trace's name of a rating: "G", "PG", "T", "MA", or "" for none.
 const char* contentRatingName(MaxAdContentRating rating);
@@ -50,7 +50,7 @@ struct AdRequest {
   // as the request goes out, whatever the caller put here; a request that
   // reaches a network some other way is as these defaults say: untagged.
   bool childDirected = false;
-  MaxAdContentRating maxContentRating = MaxAdContentRating::Unspecified;
+  MaxAdContentRating maxContentRating = MaxAdContentRating::NoLimit;
   bool personalized = true;
 
   AdRequest& addTestDevice(std::string deviceId) {

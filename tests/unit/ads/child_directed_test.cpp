@@ -178,7 +178,7 @@ TEST(ChildDirected, TheSdkTagsEveryKindOfRequestAndTheNetworksRefuseAnUntaggedOn
   RequestConfiguration notChildDirected, ratedPG, unrated, personalised;
   notChildDirected.childDirected = false;
   ratedPG.maxContentRating = MaxAdContentRating::PG;
-  unrated.maxContentRating = MaxAdContentRating::Unspecified;
+  unrated.maxContentRating = MaxAdContentRating::NoLimit;
   personalised.personalized = true;
   AdRequest plain;
   AdRequest wronglyTagged;  // the SDK writes the tags, whatever the caller put
