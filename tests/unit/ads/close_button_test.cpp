@@ -4,6 +4,7 @@
 // picture closes nothing and opens nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/sim_setup.h"
