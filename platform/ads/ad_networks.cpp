@@ -25,7 +25,7 @@ class UnansweredKivra final : public KivraNetwork {
  public:
   void addListener(KivraListener*) override {}
   void removeListener(KivraListener*) override {}
-  void initialize(const std::string&, bool) override {}
+  void initialize(const std::string&, bool, bool) override {}
   const std::string& defaultPlacement() const override { return placement_; }
   bool isReady(const std::string&) override { return false; }
   void show(const std::string&) override {}

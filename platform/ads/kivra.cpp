@@ -6,6 +6,11 @@
 #include "platform/ads/ad_networks.h"
 
 namespace bw::ads {
+namespace {
+
+constexpr bool kChildAudience = true;  // every player of Bus Workshop is a child
+
+}  // namespace
 
 const char* showResultName(ShowResult result) {
   switch (result) {
@@ -21,7 +26,9 @@ const char* showResultName(ShowResult result) {
 
 void Kivra::addListener(KivraListener* listener) { kivraNetwork().addListener(listener); }
 void Kivra::removeListener(KivraListener* listener) { kivraNetwork().removeListener(listener); }
-void Kivra::initialize(const std::string& gameId, bool testMode) { kivraNetwork().initialize(gameId, testMode); }
+void Kivra::initialize(const std::string& gameId, bool testMode) {
+  kivraNetwork().initialize(gameId, testMode, kChildAudience);
+}
 bool Kivra::isReady() {
   KivraNetwork& net = kivraNetwork();
   return net.isReady(net.defaultPlacement());

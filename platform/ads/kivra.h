@@ -6,6 +6,8 @@
 //   itself; the game asks whether a placement (the default one, or one by
 //   id) is ready and shows it. Outcomes come to listeners, on the main
 //   thread between frames.
+// AUDIENCE: Bus Workshop is for children of 3 to 7, so the platform always
+//   initialises Kivra for a child audience; the game's call does not say so.
 #pragma once
 
 #include <string>
@@ -32,6 +34,7 @@ class KivraListener {
 struct Kivra {
   static void addListener(KivraListener* listener);
   static void removeListener(KivraListener* listener);
+  /// Initialises the network for a child audience.
   static void initialize(const std::string& gameId, bool testMode);
   /// Whether the default placement is ready.
   static bool isReady();
@@ -47,7 +50,9 @@ class KivraNetwork {
   virtual ~KivraNetwork() = default;
   virtual void addListener(KivraListener* listener) = 0;
   virtual void removeListener(KivraListener* listener) = 0;
-  virtual void initialize(const std::string& gameId, bool testMode) = 0;
+  /// `childAudience`: the players are children; the network serves only
+  /// what is fit for them.
+  virtual void initialize(const std::string& gameId, bool testMode, bool childAudience) = 0;
   virtual const std::string& defaultPlacement() const = 0;
   virtual bool isReady(const std::string& placementId) = 0;
   virtual void show(const std::string& placementId) = 0;

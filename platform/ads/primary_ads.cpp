@@ -4,6 +4,10 @@
 // RULE: an ad only ever talks to the network that made it. If the programs
 //   have installed another network since (a test's next simulator), its
 //   calls do nothing and it reports itself not loaded.
+// REQUESTS: every load of every kind goes out with the network's request
+//   configuration stamped on it (child-directed, rating, personalisation),
+//   as the SDK applies its global configuration; the game never tags a
+//   request itself.
 #include "platform/ads/primary_ads.h"
 
 #include <atomic>
@@ -34,8 +38,18 @@ std::shared_ptr<AdCore> created(AdKind kind, const std::string& adUnitId) {
   return core;
 }
 
+// The request as it leaves the SDK for `net`.
+AdRequest outgoing(const PrimaryNetwork& net, const AdRequest& request) {
+  const RequestConfiguration& configuration = net.requestConfiguration();
+  AdRequest out = request;
+  out.childDirected = configuration.childDirected;
+  out.maxContentRating = configuration.maxContentRating;
+  out.personalized = configuration.personalized;
+  return out;
+}
+
 void load(const std::shared_ptr<AdCore>& core, const AdRequest& request) {
-  if (PrimaryNetwork* net = ownerOf(*core)) net->load(core, request);
+  if (PrimaryNetwork* net = ownerOf(*core)) net->load(core, outgoing(*net, request));
 }
 bool loaded(const std::shared_ptr<AdCore>& core) {
   PrimaryNetwork* net = ownerOf(*core);
@@ -70,6 +84,22 @@ const char* adKindName(AdKind kind) {
       return "native";
   }
   return "banner";
+}
+
+const char* contentRatingName(MaxAdContentRating rating) {
+  switch (rating) {
+    case MaxAdContentRating::NoLimit:
+      return "";
+    case MaxAdContentRating::G:
+      return "G";
+    case MaxAdContentRating::PG:
+      return "PG";
+    case MaxAdContentRating::T:
+      return "T";
+    case MaxAdContentRating::MA:
+      return "MA";
+  }
+  return "";
 }
 
 PrimaryNetwork::PrimaryNetwork() {
@@ -116,7 +146,7 @@ void RewardedInterstitialAd::load(const std::string& adUnitId, const AdRequest& 
   };
   PrimaryNetwork& net = primaryNetwork();
   core->network = net.serial();
-  net.load(core, request);
+  net.load(core, outgoing(net, request));
 }
 
 void RewardedInterstitialAd::show(std::function<void(const Reward&)> earned) {
@@ -149,7 +179,9 @@ bool NativeAd::registerAdvertiserTextGameObject(const SceneObject& object) { ret
 
 void MobileAds::initialize(const std::string& appId) { primaryNetwork().initialize(appId); }
 void MobileAds::setRequestConfiguration(const RequestConfiguration& configuration) {
-  primaryNetwork().setRequestConfiguration(configuration);
+  PrimaryNetwork& net = primaryNetwork();
+  net.configuration_ = configuration;
+  net.setRequestConfiguration(configuration);
 }
 void MobileAds::setPauseOnFullScreenAd(bool pause) { primaryNetwork().setPauseOnFullScreenAd(pause); }
 

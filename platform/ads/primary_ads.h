@@ -36,9 +36,22 @@ enum class AdKind { Banner, Interstitial, Rewarded, RewardedInterstitial, Native
 /// "rewardedInterstitial", "native".
 const char* adKindName(AdKind kind);
 
+// The most mature ad content a request may be answered with, mildest
+// first. NoLimit: any content.
+enum class MaxAdContentRating { NoLimit, G, PG, T, MA };
+
+/// The trace's name of a rating: "G", "PG", "T", "MA", or "" for none.
+const char* contentRatingName(MaxAdContentRating rating);
+
 // One ad request. Test devices get test ads, whatever the network.
 struct AdRequest {
   std::vector<std::string> testDevices;
+  // Who the ad is for. The SDK writes these from the request configuration
+  // as the request goes out, whatever the caller put here; a request that
+  // reaches a network some other way is as these defaults say: untagged.
+  bool childDirected = false;
+  MaxAdContentRating maxContentRating = MaxAdContentRating::NoLimit;
+  bool personalized = true;
 
   AdRequest& addTestDevice(std::string deviceId) {
     testDevices.push_back(std::move(deviceId));
@@ -46,9 +59,14 @@ struct AdRequest {
   }
 };
 
-// Settings that apply to every later request.
+// Settings that apply to every later request. Bus Workshop is a game for
+// children of 3 to 7, so the defaults are what a children's app must send:
+// child-directed, rated for general audiences, never personalised.
 struct RequestConfiguration {
   std::vector<std::string> testDeviceIds;
+  bool childDirected = true;
+  MaxAdContentRating maxContentRating = MaxAdContentRating::G;
+  bool personalized = false;
 };
 
 enum class AdSize { SmartBanner };  // full screen width, the network's usual height
@@ -298,6 +316,8 @@ class AdLoader {
 // The network-wide calls.
 struct MobileAds {
   static void initialize(const std::string& appId);
+  /// Kept by the installed network and applied to every later request of
+  /// every kind (see AdRequest).
   static void setRequestConfiguration(const RequestConfiguration& configuration);
   /// Pause the app while a full-screen ad is on screen. The network applies
   /// it on iOS only; elsewhere the game runs on behind the ad.
@@ -316,6 +336,9 @@ class PrimaryNetwork {
 
   /// Unique for the process: ads made by one network never reach another.
   uint64_t serial() const { return serial_; }
+  /// What MobileAds last configured on this network (the child-safe defaults
+  /// until then). The SDK stamps its tags on every request sent here.
+  const RequestConfiguration& requestConfiguration() const { return configuration_; }
 
   virtual void initialize(const std::string& appId) = 0;
   virtual void setRequestConfiguration(const RequestConfiguration& configuration) = 0;
@@ -329,7 +352,9 @@ class PrimaryNetwork {
   virtual void destroy(const std::shared_ptr<AdCore>& ad) = 0;
 
  private:
+  friend struct MobileAds;
   uint64_t serial_;
+  RequestConfiguration configuration_;
 };
 
 }  // namespace bw::ads

@@ -1,12 +1,9 @@
 // The offline test ad networks. See test_networks.h for how they behave.
 //
 // PLATFORM: any; plain C++. Main thread only.
-// TRACE: {"ev":"ad","net":"primary"|"kivra","kind":...,"dir":"call"|"event",
-//   "op":...} plus the op's own members. Network-wide calls (configuration,
-//   listeners, initialisation, Kivra errors) carry no kind; primary ads carry
-//   "id", their number on this network.
+// TRACE: one "ad" line per call and event (test_ad_trace.h).
 //
-// [SECTION] Trace lines   [SECTION] Clock and queue   [SECTION] Primary
+// [SECTION] Clock and queue   [SECTION] Primary
 // [SECTION] Full-screen ads   [SECTION] Pointer   [SECTION] Kivra
 #include "platform/ads/test_networks.h"
 
@@ -15,6 +12,7 @@
 #include <utility>
 
 #include "platform/ads/test_ad_overlay.h"
+#include "platform/ads/test_ad_trace.h"
 #include "platform/core/log.h"
 
 namespace bw::ads {
@@ -27,65 +25,15 @@ constexpr const char* kPaidCurrency = "USD";
 constexpr const char* kNotReady = "The ad is not ready.";
 constexpr const char* kAlreadyShown = "The ad has already been shown.";
 constexpr const char* kOtherAdUp = "Another ad is already on screen.";
+constexpr const char* kRefused =
+    "Request refused: a children's app must send child-directed, G-rated, non-personalised requests";
+constexpr const char* kKivraRefused =
+    "Initialisation refused: a children's app must initialise Kivra for a child audience";
+constexpr double kMaxCloseDelay = 5.0;  // seconds; a child never waits longer for the close button
 
-// [SECTION] Trace lines
-
-// One "ad" line of the trace, built member by member.
-class AdLine {
- public:
-  AdLine(std::string_view net, std::string_view kind, std::string_view dir, std::string_view op) {
-    str("net", net);
-    if (!kind.empty()) str("kind", kind);
-    str("dir", dir);
-    str("op", op);
-  }
-  AdLine& str(std::string_view key, std::string_view value) {
-    this->key(key);
-    Trace::appendString(members_, value);
-    return *this;
-  }
-  AdLine& number(std::string_view key, double value) {
-    this->key(key);
-    Trace::appendNumber(members_, value);
-    return *this;
-  }
-  AdLine& integer(std::string_view key, int64_t value) {
-    this->key(key);
-    members_ += std::to_string(value);
-    return *this;
-  }
-  AdLine& boolean(std::string_view key, bool value) {
-    this->key(key);
-    members_ += value ? "true" : "false";
-    return *this;
-  }
-  AdLine& list(std::string_view key, const std::vector<std::string>& values) {
-    this->key(key);
-    members_ += '[';
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (i) members_ += ',';
-      Trace::appendString(members_, values[i]);
-    }
-    members_ += ']';
-    return *this;
-  }
-  void write(const Runtime& rt) const {
-    if (Trace* t = rt.trace()) t->eventRaw("ad", members_);
-  }
-
- private:
-  void key(std::string_view k) {
-    if (!members_.empty()) members_ += ',';
-    Trace::appendString(members_, k);
-    members_ += ':';
-  }
-  std::string members_;
-};
-
-AdLine primaryLine(std::string_view dir, std::string_view op, const AdCore& ad) {
-  AdLine line("primary", adKindName(ad.sender.kind), dir, op);
-  line.integer("id", static_cast<int64_t>(ad.sender.serial));
-  return line;
+// What a children's app must ask for: child-directed, general audiences, not personalised.
+bool childSafe(const AdRequest& request) {
+  return request.childDirected && request.maxContentRating == MaxAdContentRating::G && !request.personalized;
 }
 
 CardLook lookOf(const std::shared_ptr<AdCore>& ad) {
@@ -104,12 +52,14 @@ CardLook lookOf(const std::shared_ptr<AdCore>& ad) {
 
 TestAdNetworks::TestAdNetworks(Runtime& runtime, TestNetworkConfig config)
     : runtime_(runtime), config_(std::move(config)) {
+  config_.closeDelay = std::clamp(config_.closeDelay, 0.0, kMaxCloseDelay);
   runtime_.setPointerFilter([this](const PointerEvent& e, Vec2 world) { return filterPointer(e, world); });
 }
 
 TestAdNetworks::~TestAdNetworks() {
   runtime_.setPointerFilter({});
   runtime_.overlay().clear();
+  runtime_.setBannerStrip(false);
   if (shown_ && shown_->pausedGame) runtime_.setPaused(false);
 }
 
@@ -196,8 +146,10 @@ void TestAdNetworks::initialize(const std::string& appId) {
 void TestAdNetworks::setRequestConfiguration(const RequestConfiguration& configuration) {
   AdLine("primary", {}, "call", "setRequestConfiguration")
       .list("testDevices", configuration.testDeviceIds)
+      .boolean("childDirected", configuration.childDirected)
+      .str("maxContentRating", contentRatingName(configuration.maxContentRating))
+      .boolean("personalized", configuration.personalized)
       .write(runtime_);
-  requestConfiguration_ = configuration;
 }
 
 void TestAdNetworks::setPauseOnFullScreenAd(bool pause) {
@@ -213,6 +165,11 @@ void TestAdNetworks::create(const std::shared_ptr<AdCore>& ad) {
   line.str("unit", ad->sender.adUnitId);
   if (ad->sender.kind == AdKind::Banner) line.str("size", "smartBanner").str("position", "top");
   line.write(runtime_);
+  if (ad->sender.kind == AdKind::Banner) {
+    // The strip is kept from now on, loaded or not.
+    banners_.push_back(ad);
+    refreshOverlay();
+  }
 }
 
 void TestAdNetworks::load(const std::shared_ptr<AdCore>& ad, const AdRequest& request) {
@@ -224,29 +181,37 @@ void TestAdNetworks::load(const std::shared_ptr<AdCore>& ad, const AdRequest& re
   primaryLine("call", "load", *ad)
       .str("unit", ad->sender.adUnitId)
       .list("testDevices", request.testDevices)
+      .boolean("childDirected", request.childDirected)
+      .str("maxContentRating", contentRatingName(request.maxContentRating))
+      .boolean("personalized", request.personalized)
       .write(runtime_);
   if (ad->state == AdCore::State::Destroyed) return;
   ad->state = AdCore::State::Loading;
   uint64_t ticket = ++ad->loadTicket;
   AdMode mode = modeOf(ad->sender.kind);
   if (mode != AdMode::Fill && mode != AdMode::Fail) return;  // no answer, ever
-  bool filled = mode == AdMode::Fill;
-  queue(config_.loadDelay, [this, ad, ticket, filled] {
+  std::optional<std::string> failure;
+  if (!childSafe(request)) {
+    failure = kRefused;
+  } else if (mode == AdMode::Fail) {
+    failure = config_.failMessage;
+  }
+  queue(config_.loadDelay, [this, ad, ticket, failure] {
     // A newer load, or destroy(), makes this answer stale.
     if (ad->loadTicket != ticket || ad->state != AdCore::State::Loading) return;
-    answerLoad(ad, filled);
+    answerLoad(ad, failure);
   });
 }
 
-void TestAdNetworks::answerLoad(const std::shared_ptr<AdCore>& ad, bool filled) {
+void TestAdNetworks::answerLoad(const std::shared_ptr<AdCore>& ad, const std::optional<std::string>& failure) {
   const AdSender& sender = ad->sender;
-  if (!filled) {
+  if (failure) {
     ad->state = AdCore::State::Failed;
-    primaryLine("event", "failed", *ad).str("message", config_.failMessage).write(runtime_);
+    primaryLine("event", "failed", *ad).str("message", *failure).write(runtime_);
     if (sender.kind == AdKind::RewardedInterstitial) {
-      if (auto done = ad->loadDone) done(ad, config_.failMessage);
+      if (auto done = ad->loadDone) done(ad, *failure);
     } else {
-      ad->failedToLoad.raise(sender, {config_.failMessage});
+      ad->failedToLoad.raise(sender, {*failure});
     }
     return;
   }
@@ -254,7 +219,6 @@ void TestAdNetworks::answerLoad(const std::shared_ptr<AdCore>& ad, bool filled) 
   primaryLine("event", "loaded", *ad).write(runtime_);
   switch (sender.kind) {
     case AdKind::Banner:
-      banners_.push_back(ad);
       refreshOverlay();
       ad->loaded.raise(sender, {});
       break;
@@ -415,10 +379,15 @@ void TestAdNetworks::refreshOverlay() {
   float halfHeight = runtime_.camera().halfHeight;
   std::erase_if(banners_, [](const std::weak_ptr<AdCore>& w) {
     auto b = w.lock();
-    return !b || b->state != AdCore::State::Loaded;
+    return !b || b->state == AdCore::State::Destroyed;
   });
+  runtime_.setBannerStrip(!banners_.empty());
   // However many banners have loaded, the strip is drawn once.
-  if (!banners_.empty()) appendBanner(items, halfHeight);
+  bool bannerLoaded = std::any_of(banners_.begin(), banners_.end(), [](const std::weak_ptr<AdCore>& w) {
+    auto b = w.lock();
+    return b && b->state == AdCore::State::Loaded;
+  });
+  if (bannerLoaded) appendBanner(items);
   if (shown_) {
     double played = config_.closeDelay > 0.0 ? (now_ - shown_->openedAt) / config_.closeDelay : 1.0;
     if (shown_->watched) played = 1.0;
@@ -430,11 +399,21 @@ void TestAdNetworks::refreshOverlay() {
 // [SECTION] Pointer
 
 bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
+  const Camera& cam = runtime_.camera();
+  Vec2 p{world.x - cam.position.x, world.y - cam.position.y};
+  // The banner strip lies above the scene. A press there, and all that
+  // follows it, reaches neither the scene nor a card.
+  if (e.action == PointerAction::Down && runtime_.bannerStrip() && p.y > cam.halfHeight) {
+    pressInStrip_ = true;
+    return true;
+  }
+  if (pressInStrip_) {
+    if (e.action == PointerAction::Up) pressInStrip_ = false;
+    return true;
+  }
   // A finger still down when the ad went lifts on the scene, which ignores
   // a release it never saw pressed.
   if (!shown_) return false;
-  const Camera& cam = runtime_.camera();
-  Vec2 p{world.x - cam.position.x, world.y - cam.position.y};
   CardLayout layout = cardLayout(cam.halfHeight);
   switch (e.action) {
     case PointerAction::Down:
@@ -495,12 +474,23 @@ void TestAdNetworks::removeListener(KivraListener* listener) {
   std::erase(listeners_, listener);
 }
 
-void TestAdNetworks::initialize(const std::string& gameId, bool testMode) {
-  AdLine("kivra", {}, "call", "initialize").str("gameId", gameId).boolean("testMode", testMode).write(runtime_);
+void TestAdNetworks::initialize(const std::string& gameId, bool testMode, bool childAudience) {
+  AdLine("kivra", {}, "call", "initialize")
+      .str("gameId", gameId)
+      .boolean("testMode", testMode)
+      .boolean("childAudience", childAudience)
+      .write(runtime_);
   if (kivraInitialized_) return;
   kivraInitialized_ = true;
   kivraReadyAt_ = now_ + config_.loadDelay;
-  if (config_.kivra == AdMode::Fill) {
+  if (!childAudience && config_.kivra != AdMode::None) {
+    kivraRefused_ = true;
+    queue(config_.loadDelay, [this] {
+      std::string message = kKivraRefused;
+      kivraEvent(
+          "error", {}, [&](KivraListener& l) { l.OnKivraAdsDidError(message); }, "message", message);
+    });
+  } else if (config_.kivra == AdMode::Fill) {
     queue(config_.loadDelay, [this] {
       std::string placement = defaultPlacement_;
       kivraEvent("ready", placement, [&](KivraListener& l) { l.OnKivraAdsReady(placement); });
@@ -515,7 +505,7 @@ void TestAdNetworks::initialize(const std::string& gameId, bool testMode) {
 }
 
 bool TestAdNetworks::placementReady(const std::string& placementId) const {
-  if (!kivraInitialized_ || config_.kivra != AdMode::Fill) return false;
+  if (!kivraInitialized_ || kivraRefused_ || config_.kivra != AdMode::Fill) return false;
   if (shown_ && !shown_->ad && shown_->placement == placementId) return false;
   auto it = placementReadyAt_.find(placementId);
   double readyAt = it == placementReadyAt_.end() ? kivraReadyAt_ : it->second;

@@ -9,13 +9,22 @@
 // LOADS: per kind, fill or fail after the load delay, or no answer
 //   (test_network_config.h). Kivra gets its placements ready by itself after
 //   initialisation, and again one load delay after each show.
+// CHILDREN: a request that is not child-directed, G-rated and non-personalised
+//   fails after the load delay with a message that says so, and a Kivra
+//   initialised without a child audience reports that error and is never
+//   ready (a network set to answer nothing stays silent about it too).
 // FULL-SCREEN ADS: one at a time, as a "Test ad" card in the overlay. It
 //   takes every pointer event while up; after the close delay it counts as
 //   watched (rewards are earned) and its close button shows; a tap on it
-//   closes the ad. A tap on the picture of an interstitial counts as
-//   leaving the application (nothing opens). With auto-close set it closes
-//   itself after that many seconds (the simulator uses 5).
-// BANNERS: drawn as a strip at the top of the screen while loaded.
+//   closes the ad (from the close delay on, at most 5 s). A tap on the
+//   picture of an interstitial counts as leaving the application (nothing
+//   opens). With auto-close set it closes itself after that many seconds
+//   (the simulator uses 5).
+// BANNERS: from the moment a banner is created until no banner is left
+//   undestroyed, the runtime keeps a banner strip above the scene
+//   (Runtime::setBannerStrip), so the scene never moves when a banner loads
+//   or fails; the banner is drawn in that strip while loaded. A press in the
+//   strip reaches nothing: neither the scene nor a card.
 // EVENTS: queued, then delivered by pump() in time order; each SDK call and
 //   each delivered event is one "ad" line in the trace.
 #pragma once
@@ -54,7 +63,6 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   double now() const { return now_; }
   const TestNetworkConfig& config() const { return config_; }
   bool pauseOption() const { return pauseOption_; }
-  const RequestConfiguration& requestConfiguration() const { return requestConfiguration_; }
   /// What our native test ads show.
   static NativeCreative nativeCreative();
 
@@ -71,7 +79,7 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   // [SECTION] KivraNetwork
   void addListener(KivraListener* listener) override;
   void removeListener(KivraListener* listener) override;
-  void initialize(const std::string& gameId, bool testMode) override;
+  void initialize(const std::string& gameId, bool testMode, bool childAudience) override;
   const std::string& defaultPlacement() const override { return defaultPlacement_; }
   bool isReady(const std::string& placementId) override;
   void show(const std::string& placementId) override;
@@ -94,7 +102,8 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
 
   void queue(double delay, std::function<void()> deliver);
   void deliverDue();
-  void answerLoad(const std::shared_ptr<AdCore>& ad, bool filled);
+  /// `failure`: the error text of a failed load; none when it filled.
+  void answerLoad(const std::shared_ptr<AdCore>& ad, const std::optional<std::string>& failure);
   void open(FullScreen screen);
   void close(bool report);
   void markWatched();
@@ -115,9 +124,9 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   uint64_t adCount_ = 0;
 
   bool pauseOption_ = false;
-  RequestConfiguration requestConfiguration_;
-  std::vector<std::weak_ptr<AdCore>> banners_;
+  std::vector<std::weak_ptr<AdCore>> banners_;  // created, not yet destroyed
   std::optional<FullScreen> shown_;
+  bool pressInStrip_ = false;  // the press began in the banner strip
   // The pointer while a full-screen ad is up.
   bool pressOnAd_ = false;  // the press began on the ad
   bool pressOnClose_ = false;
@@ -125,6 +134,7 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
 
   std::vector<KivraListener*> listeners_;
   bool kivraInitialized_ = false;
+  bool kivraRefused_ = false;  // initialised without a child audience
   double kivraReadyAt_ = 0.0;
   std::map<std::string, double> placementReadyAt_;  // after a show, per placement
   std::string defaultPlacement_ = "video";

@@ -1,8 +1,9 @@
 // The SDK interfaces over our offline test networks: the mode text, what each
 // kind answers per mode, when events arrive, the full-screen card (it takes
 // every pointer, closes on its button, times out in the simulator, pauses the
-// game only where the pause option applies), the banner strip, Kivra's
-// placements, native creatives, and the game program's ad settings.
+// game only where the pause option applies), Kivra's placements, native
+// creatives, and the game program's ad settings. The banner strip, the close
+// button and the tags of a children's app have files of their own.
 #include "platform/ads/test_networks.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/ads/test_ad_overlay.h"
 #include "tests/unit/ads/ads_test_support.h"
+#include "tests/unit/ads/test_networks_fixture.h"
 
 namespace bw {
 namespace {
@@ -19,33 +21,10 @@ using namespace bw::ads;
 using test::adOps;
 using test::member;
 
-constexpr double kFrame = 1.0 / 60.0;  // seconds
-
-// A runtime without a scene and test networks on it, installed for the SDK
-// calls while the fixture lives.
-struct Networks {
-  explicit Networks(TestNetworkConfig config = {}) : rt(registry), net(rt, config) {
-    rt.setTrace(&trace);
-    installAdNetworks(&net, &net);
-  }
-  ~Networks() { removeAdNetworks(&net, &net); }
-  void pumpFor(double seconds) {
-    for (double t = 0.0; t < seconds - 1e-9; t += kFrame) net.pump(kFrame);
-  }
-  ScriptRegistry registry;
-  Trace trace;
-  Runtime rt;
-  TestAdNetworks net;
-};
-
-bool overlayHasText(const Runtime& rt, const std::string& text) {
-  for (const OverlayItem& item : rt.overlay()) {
-    if (item.kind == OverlayItem::Kind::Text && item.text == text) return true;
-  }
-  return false;
-}
-
-std::string at(Vec2 p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+using test::at;
+using test::kFrame;
+using test::Networks;
+using test::overlayHasText;
 
 // [SECTION] Modes
 
@@ -329,47 +308,6 @@ TEST(TestNetworks, OneFullScreenAdAtATime) {
   EXPECT_TRUE(n.net.closeFullScreenAd());
   EXPECT_FALSE(n.net.closeFullScreenAd());
   EXPECT_FALSE(first.isLoaded());
-}
-
-// [SECTION] Banner
-
-TEST(TestNetworks, TheBannerStripShowsOnceLoadedUntilDestroyed) {
-  struct Case {
-    const char* ads;
-    bool strip;
-  } cases[] = {{"fill", true}, {"banner=fail", false}, {"banner=none", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.ads);
-    auto run = test::adsRun(c.ads);
-    run->input("at 2 call GoogleAdMobController.DestroyBannerAd\n");
-    run->runUntil(0.4);
-    EXPECT_FALSE(overlayHasText(run->rt(), "Test banner"));
-    run->runUntil(1.0);
-    EXPECT_EQ(overlayHasText(run->rt(), "Test banner"), c.strip);
-    run->runUntil(2.1);
-    EXPECT_FALSE(overlayHasText(run->rt(), "Test banner"));
-  }
-}
-
-TEST(TestNetworks, CardAndBannerKeepToTheScreenAtAnyCameraSize) {
-  for (float halfHeight : {3.0f, 4.5f}) {
-    SCOPED_TRACE(halfHeight);
-    CardLayout l = cardLayout(halfHeight);
-    float halfWidth = halfHeight * 16.0f / 9.0f;
-    Rect banner = bannerArea(halfHeight);
-    EXPECT_FLOAT_EQ(banner.maxY, halfHeight);
-    EXPECT_FLOAT_EQ(banner.maxX - banner.minX, 2.0f * halfWidth);
-    // The card, its close button and the fingertip around it lie on screen,
-    // below the banner strip.
-    for (const Rect& r : {l.card, l.close, l.closeHit}) {
-      EXPECT_GE(r.minX, -halfWidth);
-      EXPECT_LE(r.maxX, halfWidth);
-      EXPECT_GE(r.minY, -halfHeight);
-    }
-    EXPECT_LE(l.card.maxY, banner.minY);
-    EXPECT_TRUE(contains(l.closeHit, l.close.center()));
-    EXPECT_FALSE(contains(l.closeHit, l.picture.center()));
-  }
 }
 
 // [SECTION] Kivra
