@@ -104,14 +104,15 @@ TEST_F(SmallHands, NoHintUnderAnAdCardOrTheGateOrWithHintsOff) {
     const char* what;
     std::string input;
     std::map<std::string, bool> switches;
-    double clearAt;     // when the cover goes
-    const char* first;  // the first hint's target, or none
+    double coverAt;     // when the cover comes
+    double clearAt;     // and goes
+    const char* first;  // the first hint's target after it, or none
   } cases[] = {
       // Level 3 opens with the second network's card; the simulator closes it at 5.5 s.
-      {"an ad card", "at 0.5 load 4\n", {}, 5.5, "pipe"},
+      {"an ad card", "at 0.5 load 4\n", {}, 0.5, 5.5, "pipe"},
       // The rate-us gate, left alone: it times out at 19.5 s.
-      {"the gate", "at 9.5 tap @rateusButton\n", {}, 19.5, "playButton"},
-      {"hints off", "", {{"hints", false}}, 0.0, nullptr},
+      {"the gate", "at 9.5 tap @rateusButton\n", {}, 9.5, 19.5, "rateusButton"},
+      {"hints off", "", {{"hints", false}}, 0.0, 0.0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,9 +123,14 @@ TEST_F(SmallHands, NoHintUnderAnAdCardOrTheGateOrWithHintsOff) {
       EXPECT_TRUE(h.empty());
       continue;
     }
-    ASSERT_FALSE(h.empty());
-    EXPECT_EQ(h[0].substr(0, h[0].find('@')), c.first);
-    EXPECT_GE(std::stod(h[0].substr(h[0].find('@') + 1)), c.clearAt + 8.0 - 0.05) << h[0];
+    // None while covered, nor in the 8 s after; then the next move again.
+    std::string next;
+    for (const std::string& one : h) {
+      double t = std::stod(one.substr(one.find('@') + 1));
+      EXPECT_FALSE(t > c.coverAt && t < c.clearAt + 8.0 - 0.05) << one;
+      if (next.empty() && t >= c.clearAt) next = one.substr(0, one.find('@'));
+    }
+    EXPECT_EQ(next, c.first);
   }
 }
 
