@@ -28,10 +28,20 @@ std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
       }
     }
   }
+  // Of the pulsing buttons, the one nearest the middle of the stage: the
+  // main thing to press (the menu's play, not its rate-us in a corner).
+  std::optional<HintPlan> best;
+  float bestDistance = 0.0f;
   for (const SceneObject& button : scene.enabledButtons()) {
-    if (pulses(button)) return HintPlan{button.name(), middle(button.bounds()), middle(button.bounds()), true};
+    if (!pulses(button)) continue;
+    Vec2 at = middle(button.bounds());
+    float d = at.x * at.x + at.y * at.y;
+    if (!best || d < bestDistance) {
+      best = HintPlan{button.name(), at, at, true};
+      bestDistance = d;
+    }
   }
-  return std::nullopt;
+  return best;
 }
 
 }  // namespace bw

@@ -111,7 +111,7 @@ TEST_F(SmallHands, NoHintUnderAnAdCardOrTheGateOrWithHintsOff) {
       // Level 3 opens with the second network's card; the simulator closes it at 5.5 s.
       {"an ad card", "at 0.5 load 4\n", {}, 0.5, 5.5, "pipe"},
       // The rate-us gate, left alone: it times out at 19.5 s.
-      {"the gate", "at 9.5 tap @rateusButton\n", {}, 9.5, 19.5, "rateusButton"},
+      {"the gate", "at 9.5 tap @rateusButton\n", {}, 9.5, 19.5, "playButton"},
       {"hints off", "", {{"hints", false}}, 0.0, 0.0, nullptr},
   };
   for (const Case& c : cases) {
