@@ -351,11 +351,15 @@ int Simulator::prepare(std::string& error) {
   if (!options_.assets.empty()) ctx.paths.fallback = BW_ASSETS_DIR;
   ctx.registry = &registry_;
   ctx.clipLength = clipLengthFrom(ctx.paths);
-  try {
-    runtime_->setBuild(loadBuild(ctx));
-  } catch (const LoadError& e) {
-    error = e.what();
-    return 3;
+  if (options_.build) {
+    runtime_->setBuild(*options_.build);
+  } else {
+    try {
+      runtime_->setBuild(loadBuild(ctx));
+    } catch (const LoadError& e) {
+      error = e.what();
+      return 3;
+    }
   }
   if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
   for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
