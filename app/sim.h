@@ -149,6 +149,24 @@ class Simulator {
   Vec2 pointerWorld_;
   bool untilReached_ = false;
   std::optional<ScreenLayout> layout_;  // last traced
+  // The monkey: a child at the screen. It taps a pressable button, or picks
+  // up a live tool and carries it, wobbling, mostly to a target area of the
+  // level's rules, and holds it there a while (sim_monkey.cpp).
+  struct MonkeyDrag {
+    bool active = false;
+    Vec2 from;   // where the finger went down
+    Vec2 to;     // where it heads for (the tool's point then in the area)
+    Vec2 reach;  // half the room around `to` it may wobble in while held
+    int glideFrames = 0;
+    int holdFrames = 0;
+    int frame = 0;
+    float wobble = 0.0f;  // world units across the path at its widest
+    float phase = 0.0f;
+  } monkeyDrag_;
+  void monkeyMove();
+  bool monkeyAnswers(double t);
+  void monkeyTap(Vec2 at, std::string_view what, double t);
+  void monkeyCarry(ObjectId tool, double t);
   Random monkeyRandom_;
   double monkeyNext_ = 0.5;
 };

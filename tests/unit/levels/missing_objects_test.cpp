@@ -204,7 +204,8 @@ TEST_P(MissingObject, OnlyItsHandlerStopsAndTheLevelGoesOn) {
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   std::string n = std::string(info.param.level->script) + "_" + info.param.name;
-  std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return n;
 }
 
