@@ -108,6 +108,17 @@ JsonDepth jsonDepth(std::string_view text, int limit) {
   return d;
 }
 
+std::pair<std::string, std::size_t> overflowingNumber(std::string_view text, std::string_view libraryMessage) {
+  static constexpr std::string_view kLead = "parsing '";
+  std::size_t at = libraryMessage.find(kLead);
+  if (at == std::string_view::npos) return {"", 0};
+  at += kLead.size();
+  std::size_t end = libraryMessage.find('\'', at);
+  std::string number(libraryMessage.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+  std::size_t where = number.empty() ? std::string_view::npos : text.find(number);
+  return {number, where == std::string_view::npos ? 0 : lineOfOffset(text, where)};
+}
+
 std::size_t lineOfOffset(std::string_view text, std::size_t offset) {
   std::size_t line = 1;
   for (std::size_t i = 0; i < std::min(offset, text.size()); ++i) line += text[i] == '\n';

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace bw {
 
@@ -40,6 +41,11 @@ struct JsonDepth {
   std::size_t tooDeepAt = std::string_view::npos;  // npos: within the limit
 };
 JsonDepth jsonDepth(std::string_view text, int limit);
+
+/// For the JSON library's "number overflow parsing '1e400'" (a number too
+/// large for a double): the number and, where it is found in `text`, its
+/// line ("1e400", 3); line 0 when not found.
+std::pair<std::string, std::size_t> overflowingNumber(std::string_view text, std::string_view libraryMessage);
 
 /// 1-based line of a byte offset in `text`.
 std::size_t lineOfOffset(std::string_view text, std::size_t offset);

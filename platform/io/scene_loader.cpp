@@ -421,6 +421,11 @@ json parseText(std::string_view text, const std::string& label) {
     std::string what = e.what();
     if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
     throw LoadError("scene " + label + ":" + std::to_string(lineOfOffset(text, e.byte)) + ": bad JSON: " + what);
+  } catch (const json::out_of_range& e) {
+    // The one thing the library says this way: a number past a double's range.
+    auto [number, line] = overflowingNumber(text, e.what());
+    throw LoadError("scene " + label + (line ? ":" + std::to_string(line) : "") + ": bad JSON: the number " +
+                    shortName(number) + " is too large");
   }
 }
 

@@ -137,6 +137,10 @@ bool parseSettingsText(std::string_view text, const std::string& label, Settings
   } catch (const json::parse_error& e) {
     error = badJson(text, label, e.byte);
     return false;
+  } catch (const json::out_of_range& e) {
+    auto [number, line] = overflowingNumber(text, e.what());
+    error = label + (line ? ":" + std::to_string(line) : "") + ": the number " + shortName(number) + " is too large";
+    return false;
   } catch (const std::exception&) {
     error = label + ": cannot be read as settings";
     return false;

@@ -78,7 +78,8 @@ struct Reproducer {
 };
 
 // Before: an uncaught filesystem_error (1, 2), a stack overflow (3), a read
-// of /dev/zero that never ends and names outside the folder (5), and a
+// of /dev/zero that never ends and names outside the folder (5), the JSON
+// library's uncaught out_of_range for a number past a double's range, and a
 // burst whose count a float cannot even count down (the emitter never ends).
 const Reproducer kReproducers[] = {
     {"long_clip_name.json",
@@ -96,6 +97,7 @@ const Reproducer kReproducers[] = {
      "scene image_dot_dot.json: object \"van\": sprite \"../../../../../../etc/passwd\" has a \"..\" step"},
     {"clip_dot_dot.json",
      "scene clip_dot_dot.json: object \"horn\": sound clip \"../scenes/level1\" has a \"..\" step"},
+    {"number_overflow.json", "scene number_overflow.json:4: bad JSON: the number 1e400 is too large"},
     {"particles_flood.json",
      "scene particles_flood.json: object \"p\": particles burst must be a whole number from 0 to 1000"},
 };

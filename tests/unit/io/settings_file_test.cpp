@@ -71,6 +71,7 @@ TEST(SettingsFile, EachProblemNamesTheLineTheKeyAndWhatItExpects) {
       {with(R"("colour": {"r": 1})"),
        "settings.json:2: \"colour\" must be a text, a number or true/false, not an object"},
       {with(R"("touchFeedback": null)"), "settings.json:2: \"touchFeedback\" must be true or false, not null"},
+      {corpus("settings/number_overflow.json"), "settings.json:3: the number 5e999 is too large"},
       {"[1, 2]", "settings.json: settings are one { \"name\": value, ... } object, not a list"},
       {"", "settings.json:1: the file ends too early: a closing } or \" is missing"},
       {"{\n  \"storeHost\": \"play.google.com\"",
