@@ -164,7 +164,7 @@ class Simulator {
     float phase = 0.0f;
   } monkeyDrag_;
   void monkeyMove();
-  bool monkeyAnswers(double t);
+  bool monkeyAnswers();
   void monkeyTap(Vec2 at, std::string_view what, double t);
   void monkeyCarry(ObjectId tool, double t);
   Random monkeyRandom_;

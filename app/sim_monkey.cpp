@@ -65,7 +65,7 @@ void Simulator::monkeyStep(double t) {
     return;
   }
   monkeyNext_ = t + monkeyRandom_.range(0.2f, 1.5f);
-  if (monkeyAnswers(t)) return;
+  if (monkeyAnswers()) return;
   if (monkeyRandom_.range(0.0f, 1.0f) < kDawdleChance) {
     monkeyNext_ = t + monkeyRandom_.range(2.0f, 6.0f);
     return;
@@ -102,8 +102,7 @@ void Simulator::monkeyStep(double t) {
   }
 }
 
-bool Simulator::monkeyAnswers(double t) {
-  (void)t;
+bool Simulator::monkeyAnswers() {
   ParentalGate& gate = runtime_->parentalGate();
   if (gate.shown()) {
     bool pass = monkeyRandom_.range(0.0f, 1.0f) < kGatePassChance;
