@@ -18,6 +18,12 @@ TEST(SimCommandLine, BadOptionsExitWithTwo) {
       {"--fly", "unknown option \"--fly\""},
       {"--screenshot shot.png", "option --screenshot takes T:FILE.png"},
       {"--scene 9 --assets " BW_TEST_FIXTURES "/demo", "no scene with build index 9"},
+      {"--remove hammer3", "option --remove takes NAME@T"},
+      {"--remove @3", "option --remove takes NAME@T"},
+      {"--remove hammer3@soon", "option --remove takes NAME@T"},
+      // An input script is read like an asset: never without end, never a folder.
+      {"--input /dev/zero", "/dev/zero: is not a regular file (a device, a pipe or a socket)"},
+      {"--input " BW_TEST_FIXTURES, "fixtures: is a folder, not a file"},
   };
   for (const Case& c : cases) {
     std::string out;
