@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -132,5 +133,18 @@ const ScriptRegistry& gameRegistry() {
 
 std::string simBinary() { return BW_SIM_BINARY; }
 std::filesystem::path fixtures() { return BW_TEST_FIXTURES; }
+
+std::string shiftedScript(const std::string& script, double by) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::string line;
+  static const std::regex at(R"(^at\s+([0-9.]+)\s+(.*)$)");
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!std::regex_match(line, m, at) || m[2].str().rfind("load ", 0) == 0) continue;
+    out << "at " << std::stod(m[1].str()) + by << " " << m[2].str() << "\n";
+  }
+  return out.str();
+}
 
 }  // namespace bw::test
