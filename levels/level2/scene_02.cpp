@@ -108,7 +108,10 @@ Sequence Scene_02::showBumperBase() {
   find("ind2").setColor(kShown);
 }
 
-void Scene_02::chooseBumper(const char* bumper) {
+void Scene_02::chooseBumper(int which) {
+  const char* bumpers[] = {"bumper1", "bumper2", "bumper3"};
+  const char* bumper = bumpers[which - 1];
+  GameManager::Instance().bumperChosen = which;  // the bus keeps it in the later scenes
   find("oilHole").setLocalScale(1.0f, 1.0f);
   for (const char* b : {"buttonBumper1", "buttonBumper2", "buttonBumper3"}) find(b).setButtonEnabled(false);
   find("ind2").setColor(kHidden);
@@ -117,9 +120,9 @@ void Scene_02::chooseBumper(const char* bumper) {
   tween(find("bumperBase"), moveX(kBumperRackOut, linear(2.0f, "showBottle1")));
 }
 
-void Scene_02::buttonBumper1() { chooseBumper("bumper1"); }
-void Scene_02::buttonBumper2() { chooseBumper("bumper2"); }
-void Scene_02::buttonBumper3() { chooseBumper("bumper3"); }
+void Scene_02::buttonBumper1() { chooseBumper(1); }
+void Scene_02::buttonBumper2() { chooseBumper(2); }
+void Scene_02::buttonBumper3() { chooseBumper(3); }
 
 Sequence Scene_02::showBottle1() {
   GameManager::Instance().mudLightRight = true;

@@ -162,7 +162,7 @@ class Scene_02 : public Script<Scene_02> {
  private:
   int32_t count = 0;  // screwdriver drops this visit: 1 drains the oil, 2 closes the plug
 
-  void chooseBumper(const char* bumper);
+  void chooseBumper(int which);  // 1-3
   Sequence fitWiper(const WiperFit& fit);
   Sequence turnScrewDriver(bool drain);
 };
