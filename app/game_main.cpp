@@ -118,6 +118,15 @@ int main(int argc, char** argv) {
   if (!assets.empty()) soundFolders.push_back(paths.root / "sounds");
   soundFolders.push_back(std::filesystem::path(BW_BUILT_ASSETS_DIR) / "sounds");
 
+  // The settings are checked first: a bad file is named before any window
+  // opens, and the store link and the test ad networks read them later.
+  bw::Settings settings;
+  std::string settingsError;
+  if (!bw::loadSettingsFile(paths.settings(), settings, settingsError)) {
+    std::cerr << "bus-workshop: " << settingsError << '\n';
+    return 3;
+  }
+
   bw::ScriptRegistry registry;
   bw::registerGameScripts(registry);
   bw::LoadContext ctx;
@@ -154,12 +163,7 @@ int main(int argc, char** argv) {
     runtime.setPhysics(&physics);
     runtime.setUrlOpener([](const std::string& url) { bw::GameWindow::openUrl(url); });
     runtime.setBuild(std::move(build));
-    // The store link and the test ad networks read their settings from here.
-    std::string settingsError;
-    if (!bw::loadSettingsFile(paths.settings(), runtime.settings(), settingsError)) {
-      std::cerr << "bus-workshop: " << settingsError << '\n';
-      return 3;
-    }
+    runtime.settings() = settings;
     bw::setupGameAds(runtime);
     runtime.loadSceneNow(0);
 

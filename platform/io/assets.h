@@ -15,23 +15,48 @@ namespace bw {
 // An asset folder holds scenes/, sprites/, sounds/ and settings.json. A test
 // fixture folder may hold only the scenes it needs: sprites, sounds and
 // settings it lacks come from the fallback folder (the game's own assets).
+//
+// Names from a scene (images, clips, scene files) are relative names inside
+// their folder: an absolute path, a ".." step or a link that leads outside
+// the folder is refused, as is a name too long for the file system. Nothing
+// here throws.
 struct AssetPaths {
   std::filesystem::path root;
   std::filesystem::path fallback;
 
   std::filesystem::path scenes() const { return root / "scenes"; }
+  /// The file of a sprite or sound, or an empty path when the name is
+  /// refused (locate says why; an empty path is never found).
   std::filesystem::path sprite(const std::string& name) const { return resolve("sprites", name); }
   std::filesystem::path sound(const std::string& name) const { return resolve("sounds", name); }
   std::filesystem::path settings() const { return resolve(".", "settings.json"); }
+  std::filesystem::path resolve(const char* folder, std::string_view name) const;
 
-  std::filesystem::path resolve(const char* folder, const std::string& name) const {
-    std::filesystem::path p = root / folder / name;
-    if (fallback.empty() || std::filesystem::exists(p)) return p;
-    return fallback / folder / name;
-  }
+  /// Where `name` inside `folder` lives: under root when it is there, else
+  /// under the fallback (if any). A refused name gives nothing, with `error`
+  /// saying why in words that follow the name ("is an absolute path: ...").
+  std::optional<std::filesystem::path> locate(const char* folder, std::string_view name, std::string& error,
+                                              bool useFallback = true) const;
+  /// A scene file named in build.json. It must lie in scenes/ or, for a
+  /// fixture folder that reuses one of the game's scenes by a relative name
+  /// ("../../assets/scenes/loading.json"), in the fallback's scenes/; any
+  /// other place, an absolute path included, is refused like an asset name.
+  std::optional<std::filesystem::path> sceneFile(std::string_view name, std::string& error) const;
 };
 
-/// Pixel size of an SVG (width/height attributes) or PNG (IHDR) file.
+/// Why `name` cannot name a file inside an asset folder, or empty: it is
+/// empty, absolute, has a ".." step or a control character, or is too long
+/// (a part over 255 bytes, the whole over 1024).
+std::string assetNameProblem(std::string_view name);
+
+/// `folder / name` when `name` is acceptable and, where the file exists, it
+/// really lies inside `folder` once links are followed; else nothing, with
+/// `error` set as for AssetPaths::locate.
+std::optional<std::filesystem::path> fileInside(const std::filesystem::path& folder, std::string_view name,
+                                                std::string& error);
+
+/// Pixel size of an SVG (width/height attributes) or PNG (IHDR) file. The
+/// file must be a regular file of at most kMaxAssetFileBytes.
 std::optional<Vec2> imagePixelSize(const std::filesystem::path& file, std::string& error);
 
 /// A length attribute of an <svg ...> tag (the text from "<svg" up to its

@@ -1,21 +1,24 @@
 // Scene loader.
 //
-// Checks: the JSON parses; every member has the expected type; no unknown
-// members (a typo must not pass silently); images and sound clips exist;
-// script classes and their fields are known; build indices run 0..n-1 with
-// no duplicates. Refuses the whole build on the first problem, so nothing is
-// ever half-loaded.
+// Checks: the file is a readable regular file of at most 32 MB; the JSON
+// parses and nests no deeper than kMaxJsonDepth; every member has the
+// expected type, numbers are finite and within range; no unknown members (a
+// typo must not pass silently); images and sound clips are names inside
+// their folders and exist; script classes and their fields are known;
+// objects nest no deeper than kMaxObjectDepth; build indices run 0..n-1
+// with no duplicates. Refuses the whole build on the first problem, so
+// nothing is ever half-loaded, and no exception but LoadError leaves it.
 //
 // [SECTION] Helpers   [SECTION] Components   [SECTION] Objects   [SECTION] Paths
 // [SECTION] Scenes and build table
 #include "platform/io/scene_loader.h"
 
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "platform/io/bounded_file.h"
 #include "platform/io/particle_presets.h"
 #include "platform/tween/ease.h"
 
@@ -43,14 +46,40 @@ void allowOnly(const Where& at, const json& j, const std::set<std::string>& keys
   }
 }
 
+// Every number of a scene is a stage quantity: a million is far past any.
+constexpr double kMaxMagnitude = 1e6;
+
 float number(const Where& at, const json& j, const std::string& what) {
   if (!j.is_number()) at.fail(what + " must be a number");
-  return j.get<float>();
+  double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > kMaxMagnitude) at.fail(what + " must be a number from -1000000 to 1000000");
+  return static_cast<float>(v);
+}
+
+int integerIn(const Where& at, const json& j, const std::string& what, int lo, int hi) {
+  if (!j.is_number_integer()) at.fail(what + " must be a whole number");
+  bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(std::max(hi, 0))
+                                        : j.get<int64_t>() >= lo && j.get<int64_t>() <= hi;
+  if (!inRange) at.fail(what + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return static_cast<int>(j.get<int64_t>());
 }
 
 int integer(const Where& at, const json& j, const std::string& what) {
-  if (!j.is_number_integer()) at.fail(what + " must be a whole number");
-  return j.get<int>();
+  return integerIn(at, j, what, -static_cast<int>(kMaxMagnitude), static_cast<int>(kMaxMagnitude));
+}
+
+float numberIn(const Where& at, const json& j, const std::string& what, float lo, float hi) {
+  float v = number(at, j, what);
+  if (v < lo || v > hi) {
+    auto text = [](float x) {
+      std::string s = std::to_string(x);
+      s.erase(s.find_last_not_of('0') + 1);
+      if (s.back() == '.') s.pop_back();
+      return s;
+    };
+    at.fail(what + " must be from " + text(lo) + " to " + text(hi));
+  }
+  return v;
 }
 
 bool boolean(const Where& at, const json& j, const std::string& what) {
@@ -86,10 +115,15 @@ void ifHas(const json& j, const char* key, F&& fn) {
 
 // [SECTION] Components
 
+constexpr int kMaxParticleCount = 1000;    // particles in a burst, or per second
+constexpr float kMaxParticleLife = 60.0f;  // seconds
+
 Vec2 imageSize(const LoadContext& ctx, const Where& at, const std::string& image, float ppu) {
   std::string error;
-  auto px = imagePixelSize(ctx.paths.sprite(image), error);
-  if (!px) at.fail("sprite \"" + image + "\" " + error);
+  auto file = ctx.paths.locate("sprites", image, error);
+  if (!file) at.fail("sprite \"" + shortName(image) + "\" " + error);
+  auto px = imagePixelSize(*file, error);
+  if (!px) at.fail("sprite \"" + shortName(image) + "\" " + error);
   return {px->x / ppu, px->y / ppu};
 }
 
@@ -100,8 +134,7 @@ SpriteComponent readSprite(const LoadContext& ctx, const Where& at, const json& 
   if (!j.contains("image")) at.fail("sprite has no image");
   s.image = string(at, j["image"], "sprite image");
   float ppu = ctx.pixelsPerUnit;
-  ifHas(j, "ppu", [&](const json& v) { ppu = number(at, v, "sprite ppu"); });
-  if (ppu <= 0.0f) at.fail("sprite ppu must be above 0");
+  ifHas(j, "ppu", [&](const json& v) { ppu = numberIn(at, v, "sprite ppu", 0.01f, 100000.0f); });
   s.size = imageSize(ctx, at, s.image, ppu);
   ifHas(j, "size", [&](const json& v) { s.size = vec2(at, v, "sprite size"); });
   ifHas(j, "color", [&](const json& v) { s.color = color(at, v, "sprite color"); });
@@ -134,7 +167,8 @@ ButtonComponent readButton(const LoadContext& ctx, const Where& at, const json& 
   ifHas(j, "tapSound", [&](const json& v) {
     b.tapSound = string(at, v, "button tapSound");
     std::string error;
-    if (ctx.clipLength && !ctx.clipLength(b.tapSound, error)) at.fail("button tapSound \"" + b.tapSound + "\" " + error);
+    if (ctx.clipLength && !ctx.clipLength(b.tapSound, error))
+      at.fail("button tapSound \"" + b.tapSound + "\" " + error);
   });
   return b;
 }
@@ -160,14 +194,14 @@ SoundComponent readSound(const LoadContext& ctx, const Where& at, const json& j)
   SoundComponent s;
   if (!j.contains("clip")) at.fail("sound has no clip");
   s.clip = string(at, j["clip"], "sound clip");
-  ifHas(j, "volume", [&](const json& v) { s.volume = number(at, v, "sound volume"); });
+  ifHas(j, "volume", [&](const json& v) { s.volume = numberIn(at, v, "sound volume", 0.0f, 1.0f); });
   ifHas(j, "loop", [&](const json& v) { s.loop = boolean(at, v, "sound loop"); });
   ifHas(j, "playOnStart", [&](const json& v) { s.playOnStart = boolean(at, v, "sound playOnStart"); });
   s.duration = 1.0;
   if (ctx.clipLength) {
     std::string error;
     auto len = ctx.clipLength(s.clip, error);
-    if (!len) at.fail("sound clip \"" + s.clip + "\" " + error);
+    if (!len) at.fail("sound clip \"" + shortName(s.clip) + "\" " + error);
     s.duration = *len;
   }
   return s;
@@ -188,11 +222,14 @@ ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const js
   });
   ifHas(j, "sprite", [&](const json& v) { p.sprite = string(at, v, "particles sprite"); });
   imageSize(ctx, at, p.sprite, ctx.pixelsPerUnit);  // only to check it exists
-  ifHas(j, "burst", [&](const json& v) { p.burst = integer(at, v, "particles burst"); });
+  // Bounded so an emitter never floods the stage: at most kMaxParticleCount
+  // come at once or per second, and each lives at most a minute.
+  ifHas(j, "burst", [&](const json& v) { p.burst = integerIn(at, v, "particles burst", 0, kMaxParticleCount); });
   ifHas(j, "rate", [&](const json& v) { p.rate = number(at, v, "particles rate"); });
   ifHas(j, "duration", [&](const json& v) { p.duration = number(at, v, "particles duration"); });
   ifHas(j, "lifetime", [&](const json& v) { p.lifetime = number(at, v, "particles lifetime"); });
-  ifHas(j, "lifetimeJitter", [&](const json& v) { p.lifetimeJitter = number(at, v, "particles lifetimeJitter"); });
+  ifHas(j, "lifetimeJitter",
+        [&](const json& v) { p.lifetimeJitter = numberIn(at, v, "particles lifetimeJitter", 0.0f, kMaxParticleLife); });
   ifHas(j, "speed", [&](const json& v) { p.speed = number(at, v, "particles speed"); });
   ifHas(j, "speedJitter", [&](const json& v) { p.speedJitter = number(at, v, "particles speedJitter"); });
   ifHas(j, "direction", [&](const json& v) { p.direction = number(at, v, "particles direction"); });
@@ -214,7 +251,10 @@ ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const js
   ifHas(j, "flutter", [&](const json& v) { p.flutter = number(at, v, "particles flutter"); });
   ifHas(j, "twinkle", [&](const json& v) { p.twinkle = number(at, v, "particles twinkle"); });
   if (p.burst < 0 || p.rate < 0.0f) at.fail("particles burst and rate cannot be negative");
-  if (p.lifetime <= 0.0f) at.fail("particles lifetime must be above 0");
+  if (p.rate > static_cast<float>(kMaxParticleCount)) {
+    at.fail("particles rate must be at most " + std::to_string(kMaxParticleCount) + " a second");
+  }
+  if (p.lifetime <= 0.0f || p.lifetime > kMaxParticleLife) at.fail("particles lifetime must be above 0 and at most 60");
   return p;
 }
 
@@ -284,7 +324,10 @@ ScriptDesc readScript(const LoadContext& ctx, const Where& at, const json& j) {
 
 // [SECTION] Objects
 
-ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const json& j) {
+// Objects nest (children) at most this deep; the reader recurses once per level.
+constexpr int kMaxObjectDepth = 64;
+
+ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const json& j, int depth) {
   Where at{file, {}};
   if (!j.is_object()) at.fail("every object must be a JSON object");
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
@@ -325,7 +368,10 @@ ObjectDesc readObject(const LoadContext& ctx, const std::string& file, const jso
       for (const json& s : v) d.scripts.push_back(readScript(ctx, at, s));
     } else if (key == "children") {
       if (!v.is_array()) at.fail("children must be a list");
-      for (const json& c : v) d.children.push_back(readObject(ctx, file, c));
+      if (!v.empty() && depth >= kMaxObjectDepth) {
+        at.fail("children nest deeper than " + std::to_string(kMaxObjectDepth) + " levels of objects");
+      }
+      for (const json& c : v) d.children.push_back(readObject(ctx, file, c, depth + 1));
     } else {
       at.fail("unknown component \"" + key + "\"");
     }
@@ -355,29 +401,39 @@ std::vector<Path> readPaths(const Where& at, const json& j) {
 
 // [SECTION] Scenes and build table
 
-json parseFile(const std::filesystem::path& file, const std::string& label) {
-  std::ifstream in(file);
-  if (!in) throw LoadError("scene " + label + ": file not found (" + file.string() + ")");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
+// Brackets a scene file may nest: the objects' own limit, two per level
+// (the object and its children list), and room for the scene around them and
+// the components inside. The JSON library recurses per bracket as it parses,
+// so deeper text is refused before it sees it.
+constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 16;
+
+json parseText(std::string_view text, const std::string& label) {
+  JsonDepth depth = jsonDepth(text, kMaxJsonDepth);
+  if (depth.tooDeepAt != std::string_view::npos) {
+    throw LoadError("scene " + label + ":" + std::to_string(lineOfOffset(text, depth.tooDeepAt)) +
+                    ": bad JSON: brackets nest deeper than " + std::to_string(kMaxJsonDepth) +
+                    " levels (objects may nest " + std::to_string(kMaxObjectDepth) + " deep)");
+  }
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
     // Turn the byte offset into a line number a person can jump to.
-    size_t line = 1;
-    for (size_t i = 0; i < std::min(text.size(), static_cast<size_t>(e.byte)); ++i) line += text[i] == '\n';
     std::string what = e.what();
     if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    throw LoadError("scene " + label + ":" + std::to_string(line) + ": bad JSON: " + what);
+    throw LoadError("scene " + label + ":" + std::to_string(lineOfOffset(text, e.byte)) + ": bad JSON: " + what);
   }
 }
 
-}  // namespace
+json parseFile(const std::filesystem::path& file, const std::string& label) {
+  std::string text, error;
+  if (!readBoundedFile(file, text, error)) {
+    if (error == "not found") error = "file not found";
+    throw LoadError("scene " + label + ": " + error + " (" + shortName(file.string()) + ")");
+  }
+  return parseText(text, label);
+}
 
-SceneDesc loadSceneFile(const LoadContext& ctx, const std::filesystem::path& file) {
-  std::string label = file.filename().string();
-  json j = parseFile(file, label);
+SceneDesc readScene(const LoadContext& ctx, const json& j, const std::string& label) {
   Where at{label, {}};
   if (!j.is_object()) at.fail("a scene must be a JSON object");
   allowOnly(at, j, {"name", "camera", "objects", "paths"}, "scene setting");
@@ -388,22 +444,48 @@ SceneDesc loadSceneFile(const LoadContext& ctx, const std::filesystem::path& fil
   ifHas(j, "camera", [&](const json& c) {
     if (!c.is_object()) at.fail("camera must be an object");
     allowOnly(at, c, {"halfHeight", "position", "background"}, "camera setting");
-    ifHas(c, "halfHeight", [&](const json& v) { scene.camera.halfHeight = number(at, v, "camera halfHeight"); });
+    ifHas(c, "halfHeight",
+          [&](const json& v) { scene.camera.halfHeight = numberIn(at, v, "camera halfHeight", 0.01f, 10000.0f); });
     ifHas(c, "position", [&](const json& v) { scene.camera.position = vec2(at, v, "camera position"); });
     ifHas(c, "background", [&](const json& v) { scene.camera.background = color(at, v, "camera background"); });
-    if (scene.camera.halfHeight <= 0.0f) at.fail("camera halfHeight must be above 0");
   });
   ifHas(j, "paths", [&](const json& v) { scene.paths = readPaths(at, v); });
   ifHas(j, "objects", [&](const json& v) {
     if (!v.is_array()) at.fail("objects must be a list");
-    for (const json& o : v) scene.objects.push_back(readObject(ctx, label, o));
+    for (const json& o : v) scene.objects.push_back(readObject(ctx, label, o, 1));
   });
   return scene;
 }
 
+// The edge of the reader: only LoadError leaves it. Anything else the JSON
+// library or the file system throws becomes one, naming the file.
+template <class F>
+auto guardedRead(const std::string& label, F&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const LoadError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw LoadError("scene " + label + ": too large to load");
+  } catch (const std::exception& e) {
+    throw LoadError("scene " + label + ": cannot be read: " + e.what());
+  }
+}
+
+}  // namespace
+
+SceneDesc loadSceneFile(const LoadContext& ctx, const std::filesystem::path& file) {
+  std::string label = shortName(file.filename().string());
+  return guardedRead(label, [&] { return readScene(ctx, parseFile(file, label), label); });
+}
+
+SceneDesc loadSceneText(const LoadContext& ctx, std::string_view text, const std::string& label) {
+  return guardedRead(label, [&] { return readScene(ctx, parseText(text, label), label); });
+}
+
 BuildTable loadBuild(const LoadContext& ctx) {
   std::filesystem::path buildFile = ctx.paths.scenes() / "build.json";
-  json j = parseFile(buildFile, "build.json");
+  json j = guardedRead("build.json", [&] { return parseFile(buildFile, "build.json"); });
   Where at{"build.json", {}};
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     at.fail("must be {\"scenes\": [{\"index\": 0, \"file\": \"...\"}, ...]}");
@@ -423,7 +505,13 @@ BuildTable loadBuild(const LoadContext& ctx) {
     ++expected;
   }
   BuildTable build;
-  for (const auto& [index, file] : byIndex) build.scenes.push_back(loadSceneFile(ctx, ctx.paths.scenes() / file));
+  for (const auto& [index, file] : byIndex) {
+    // A scene file is a name inside scenes/, like any asset name.
+    std::string error;
+    auto path = ctx.paths.sceneFile(file, error);
+    if (!path) at.fail("scene file \"" + shortName(file) + "\" " + error);
+    build.scenes.push_back(loadSceneFile(ctx, *path));
+  }
   return build;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/core/scene_desc.h"
 #include "platform/core/script_component.h"
@@ -32,5 +33,9 @@ BuildTable loadBuild(const LoadContext& ctx);
 
 /// Load one scene file (also used by tools that check a single scene).
 SceneDesc loadSceneFile(const LoadContext& ctx, const std::filesystem::path& file);
+
+/// Load a scene from its text, as if read from a file called `label`
+/// (the fuzz driver feeds the loader this way).
+SceneDesc loadSceneText(const LoadContext& ctx, std::string_view text, const std::string& label);
 
 }  // namespace bw

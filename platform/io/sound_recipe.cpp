@@ -11,7 +11,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <span>
@@ -26,6 +25,9 @@ constexpr double kMinRelease = 0.005;  // s; a faster stop clicks
 constexpr double kMaxSeconds = 600.0;  // s; far beyond any game clip
 constexpr double kMinHz = 10.0;        // Hz
 constexpr double kMaxHz = 20000.0;     // Hz
+// Notes a recipe may play, repeats counted: a long tune has a few hundred.
+// A file of millions of tiny notes would take the reader's memory and time.
+constexpr std::size_t kMaxNotes = 20000;
 
 // ---------------------------------------------------------------- parsing --
 
@@ -437,6 +439,7 @@ class Parser {
     VoiceDraft& dr = d();
     dr.hasNotes = true;
     if (args.empty()) return fail(line_, "\"notes\" needs at least one note, rest (r) or hit (x)");
+    if (dr.notes.size() + args.size() > kMaxNotes) return fail(line_, tooManyNotes());
     for (const std::string_view token : args) {
       NoteToken note;
       note.line = line_;
@@ -499,6 +502,8 @@ class Parser {
     }
     if (dr.hasNotes) {
       if (dr.gate) return fail(dr.gateLine, "\"gate\" and \"notes\" in one voice: notes set their own lengths");
+      notesPlayed_ += dr.notes.size() * static_cast<std::size_t>(dr.repeat);
+      if (notesPlayed_ > kMaxNotes) return fail(dr.repeatLine != 0 ? dr.repeatLine : voiceLine, tooManyNotes());
       double t = start;
       bool lastSounded = false;
       for (int round = 0; round < dr.repeat; ++round) {
@@ -558,10 +563,15 @@ class Parser {
     return true;
   }
 
+  static std::string tooManyNotes() {
+    return "the recipe plays over " + std::to_string(kMaxNotes) + " notes (repeats counted)";
+  }
+
   std::string_view fileName_;
   Recipe& recipe_;
   std::string& error_;
   int line_ = 0;
+  std::size_t notesPlayed_ = 0;  // by every voice so far, repeats counted
   int loopLine_ = 0;
   TimeValue length_;
   bool headerClosed_ = false;
@@ -576,52 +586,6 @@ bool parseRecipe(std::string_view text, std::string_view fileName, Recipe& out, 
   if (!Parser(fileName, parsed, error).run(text)) return false;
   out = std::move(parsed);
   return true;
-}
-
-bool loadRecipeFile(const std::filesystem::path& path, Recipe& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot open the recipe";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path.string() + ": cannot read the recipe";
-    return false;
-  }
-  return parseRecipe(text.str(), path.string(), out, error);
-}
-
-bool noteFrequency(std::string_view name, double& hz) {
-  // Semitones of C D E F G A B above C.
-  static constexpr std::array<int, 7> kOffsets = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  constexpr int kA4Midi = 69;
-  constexpr double kA4Hz = 440.0;  // Hz
-  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return false;
-  int semitone = kOffsets[static_cast<std::size_t>(name[0] - 'A')];
-  std::size_t i = 1;
-  if (name[i] == '#') {
-    ++semitone;
-    ++i;
-  } else if (name[i] == 'b') {
-    --semitone;
-    ++i;
-  }
-  if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') return false;
-  const int octave = name[i] - '0';
-  const int midi = (octave + 1) * 12 + semitone;
-  hz = kA4Hz * std::exp2((midi - kA4Midi) / 12.0);
-  return true;
-}
-
-double recipeSeconds(const Recipe& recipe) {
-  if (recipe.length > 0.0) return recipe.length;
-  double end = 0.0;
-  for (const Voice& v : recipe.voices) {
-    for (const Hit& h : v.hits) end = std::max(end, h.start + h.gate + v.envelope.release);
-  }
-  return end;
 }
 
 }  // namespace bw::sfx

@@ -72,7 +72,11 @@ struct Recipe {
 // that starts with "fileName:line: ", e.g. `pick.sfx:4: unknown word "freqq"`.
 bool parseRecipe(std::string_view text, std::string_view fileName, Recipe& out, std::string& error);
 
-// Reads and parses a recipe file; errors name the file as given.
+// A recipe is a short text: a file over this size is refused unread.
+inline constexpr std::uintmax_t kMaxRecipeBytes = std::uintmax_t{1} << 20;
+
+// Reads and parses a recipe file; errors name the file as given. Never
+// throws: a missing, unreadable or oversized file is an error like a bad line.
 bool loadRecipeFile(const std::filesystem::path& path, Recipe& out, std::string& error);
 
 // Frequency of a note name such as "A4" (440 Hz), "C#5" or "Bb3".

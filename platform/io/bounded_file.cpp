@@ -1,0 +1,117 @@
+// Bounded, non-throwing file reads: see bounded_file.h.
+#include "platform/io/bounded_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace bw {
+namespace {
+
+std::string megabytes(std::uintmax_t bytes) {
+  if (bytes % (std::uintmax_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string tooLarge(std::uintmax_t cap) { return "is larger than " + megabytes(cap) + ", too large for an asset"; }
+
+std::string errorWords(const std::error_code& ec) {
+  if (ec == std::errc::filename_too_long) return "has a name too long for the file system";
+  if (ec == std::errc::permission_denied) return "cannot be read (permission denied)";
+  if (ec == std::errc::too_many_symbolic_link_levels) return "is a loop of symbolic links";
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return "not found";
+  return "cannot be read (" + ec.message() + ")";
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::string fileProblem(const std::filesystem::path& file, std::uintmax_t cap) {
+  std::error_code ec;
+  std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return "not found";
+  if (ec) return errorWords(ec);
+  if (st.type() == std::filesystem::file_type::directory) return "is a folder, not a file";
+  if (st.type() != std::filesystem::file_type::regular) return "is not a regular file (a device, a pipe or a socket)";
+  std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return errorWords(ec);
+  if (size > cap) return tooLarge(cap);
+  return {};
+}
+
+bool readBoundedFile(const std::filesystem::path& file, std::string& out, std::string& error, std::uintmax_t cap) {
+  out.clear();
+  error = fileProblem(file, cap);
+  if (!error.empty()) return false;
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
+  if (!f) {
+    error = errorWords(std::error_code(errno, std::generic_category()));
+    return false;
+  }
+  // The size was checked, but a file may grow while it is read: stop one
+  // chunk past the cap whatever it does.
+  std::array<char, 64 * 1024> chunk{};
+  while (true) {
+    std::size_t n = std::fread(chunk.data(), 1, chunk.size(), f.get());
+    out.append(chunk.data(), n);
+    if (out.size() > cap) {
+      out.clear();
+      error = tooLarge(cap);
+      return false;
+    }
+    if (n < chunk.size()) break;
+  }
+  if (std::ferror(f.get())) {
+    out.clear();
+    error = "cannot be read";
+    return false;
+  }
+  return true;
+}
+
+std::string shortName(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= kShown + 20) return std::string(text);
+  return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
+JsonDepth jsonDepth(std::string_view text, int limit) {
+  JsonDepth d;
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+      if (depth > d.deepest) d.deepest = depth;
+      if (depth > limit && d.tooDeepAt == std::string_view::npos) d.tooDeepAt = i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return d;
+}
+
+std::size_t lineOfOffset(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < std::min(offset, text.size()); ++i) line += text[i] == '\n';
+  return line;
+}
+
+}  // namespace bw

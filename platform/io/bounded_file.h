@@ -1,0 +1,47 @@
+// Every file the game reads from its asset folder (scenes, sprites, sound
+// recipes, settings) goes through here: the checks use the non-throwing
+// std::filesystem calls and the read stops at a size cap, so a name too long
+// for the file system, a folder or a device where a file belongs, an
+// unreadable file or an endless one (/dev/zero) is a problem in words, never
+// an exception and never a read that does not end. Standard library only:
+// the sound recipe reader and the synthesizer build on it too.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace bw {
+
+/// No asset file is larger than this (the biggest sprite is well under 1 MB).
+inline constexpr std::uintmax_t kMaxAssetFileBytes = std::uintmax_t{32} << 20;
+
+/// What keeps `file` from being read as an asset, in words that follow its
+/// name ("not found", "is a folder, not a file", "is larger than 32 MB", ...);
+/// empty when it is a regular file of at most `cap` bytes.
+std::string fileProblem(const std::filesystem::path& file, std::uintmax_t cap = kMaxAssetFileBytes);
+
+/// Read a whole regular file of at most `cap` bytes into `out`. On failure
+/// returns false with `error` set as fileProblem sets it. Never throws
+/// (except std::bad_alloc, like any allocation).
+bool readBoundedFile(const std::filesystem::path& file, std::string& out, std::string& error,
+                     std::uintmax_t cap = kMaxAssetFileBytes);
+
+/// `text` for a message, inside its quotes: a long name is cut to its first
+/// 40 characters with its length, so a 300-character name stays readable.
+std::string shortName(std::string_view text);
+
+/// Deepest nesting of [ ] and { } outside strings in JSON text, and where
+/// the first bracket past `limit` opens (a byte offset), so a reader can
+/// refuse a deep document before the JSON library recurses into it.
+struct JsonDepth {
+  int deepest = 0;
+  std::size_t tooDeepAt = std::string_view::npos;  // npos: within the limit
+};
+JsonDepth jsonDepth(std::string_view text, int limit);
+
+/// 1-based line of a byte offset in `text`.
+std::size_t lineOfOffset(std::string_view text, std::size_t offset);
+
+}  // namespace bw
