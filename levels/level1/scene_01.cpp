@@ -90,9 +90,15 @@ constexpr Dent kDents[3] = {
 
 std::span<const RestPlace> Scene_01::restPlaces() {
   static constexpr RestPlace places[] = {
-      {"toolRack", kRackOut, {}},        {"msgDialouge", {}, kMessageUp},    {"sandPaper2", kSandPaperAside, {}},
-      {"sandPaper2", kSandPaperOut, {}}, {"hammer3", kDents[2].leave.x, {}}, {"tray2", {}, kTrayOut},
-      {"paintPipe", {}, kPipeOut},       {"tyreTool2", kWrenchOut, {}},      {"hammer4", kWheelHammerOutX, {}},
+      {"toolRack", kRackOut, {}},           // T4
+      {"msgDialouge", {}, kMessageUp},      // T2
+      {"sandPaper2", kSandPaperAside, {}},  // T6, behind the door post
+      {"sandPaper2", kSandPaperOut, {}},    // T7
+      {"hammer3", kDents[2].leave.x, {}},   // T11 after the last dent
+      {"tray2", {}, kTrayOut},              // T14
+      {"paintPipe", {}, kPipeOut},          // T16
+      {"tyreTool2", kWrenchOut, {}},        // W10
+      {"hammer4", kWheelHammerOutX, {}},    // W12
   };
   return places;
 }
