@@ -8,6 +8,7 @@
 // and the next button leads to level 3.
 #pragma once
 
+#include "levels/live_groups.h"
 #include "levels/rest_places.h"
 #include "platform/core/script.h"
 
@@ -115,6 +116,8 @@ class Scene_02 : public Script<Scene_02> {
 
   /// Where the level leaves its tools and racks (see rest_places.h).
   static std::span<const RestPlace> restPlaces();
+  /// What a child can press or drag together, and where (see live_groups.h).
+  static std::span<const LiveGroup> liveGroups();
 
   void start() override;
 
