@@ -43,6 +43,10 @@ struct SimOptions {
   std::string assets;        // asset folder; empty: the built-in one
   // On/off settings the command line overrides: parentalGate, touchFeedback, hints.
   std::map<std::string, bool> switches;
+  // Scenes already read and checked (from the asset folder): prepare() uses
+  // them instead of reading the build again. Tests and the fuzz driver run
+  // many short simulations on one build.
+  std::shared_ptr<const BuildTable> build;
 };
 
 /// Parse the command line. Returns false with `error` set (exit 2), or true;

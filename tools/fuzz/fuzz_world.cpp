@@ -1,0 +1,39 @@
+#include "tools/fuzz/fuzz_world.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+#include "game/game_scripts.h"
+#include "platform/core/log.h"
+#include "platform/io/clips.h"
+
+namespace bw::fuzz {
+
+World& world() {
+  static World* w = [] {
+    auto* made = new World;
+    registerGameScripts(made->registry);
+    made->ctx.paths.root = BW_ASSETS_DIR;
+    made->ctx.registry = &made->registry;
+    made->ctx.clipLength = clipLengthFrom(made->ctx.paths);
+    try {
+      made->build = std::make_shared<const BuildTable>(loadBuild(made->ctx));
+    } catch (const LoadError& e) {
+      std::cerr << "fuzz: the game's own scenes do not load: " << e.what() << '\n';
+      std::abort();
+    }
+    // Scripts log every object a mangled scene lacks; none of it is a finding.
+    setLogSink([](LogLevel, std::string_view) {});
+    if (const char* stats = std::getenv("BW_FUZZ_STATS"); stats && std::string_view(stats) == "1") {
+      std::atexit([] {
+        std::cerr << "fuzz: " << world().taken << " inputs taken and run, " << world().refused
+                  << " refused with a message\n";
+      });
+    }
+    return made;
+  }();
+  return *w;
+}
+
+}  // namespace bw::fuzz
