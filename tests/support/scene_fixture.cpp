@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "game/game_scripts.h"
+#include "platform/io/clips.h"
+#include "platform/io/scene_loader.h"
 
 namespace bw::test {
 
@@ -145,6 +147,20 @@ std::string shiftedScript(const std::string& script, double by) {
     out << "at " << std::stod(m[1].str()) + by << " " << m[2].str() << "\n";
   }
   return out.str();
+}
+
+std::string loadErrorOf(const std::filesystem::path& folder, const ScriptRegistry& registry) {
+  LoadContext ctx;
+  ctx.paths.root = folder;
+  ctx.paths.fallback = BW_TEST_ASSETS;
+  ctx.registry = &registry;
+  ctx.clipLength = clipLengthFrom(ctx.paths);
+  try {
+    loadBuild(ctx);
+  } catch (const LoadError& e) {
+    return e.what();
+  }
+  return "";
 }
 
 }  // namespace bw::test

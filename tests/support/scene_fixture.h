@@ -65,6 +65,10 @@ std::vector<std::string> callsOn(const Trace& trace, const std::string& obj, con
 /// test-only scene loads (where the game's own buttons lead on instead).
 std::string shiftedScript(const std::string& script, double by);
 
+/// What the scene loader says of an asset folder's build ("" when it loads);
+/// sprites and sounds the folder lacks come from the game's.
+std::string loadErrorOf(const std::filesystem::path& folder, const ScriptRegistry& registry);
+
 /// A whole text file ("" when it cannot be read).
 std::string readFile(const std::string& path);
 

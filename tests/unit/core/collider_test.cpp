@@ -123,18 +123,7 @@ TEST_F(CircleCollider, TheDumpBoxesEachHitArea) {
 std::string loadError(const std::string& collider) {
   test::SceneFolder folder(
       {R"({"name": "X", "objects": [{"name": "a", "sprite": {"image": "dot.svg"}, "collider": )" + collider + "}]}"});
-  ScriptRegistry reg;
-  LoadContext ctx;
-  ctx.paths.root = folder.path();
-  ctx.paths.fallback = BW_TEST_ASSETS;
-  ctx.registry = &reg;
-  ctx.clipLength = clipLengthFrom(ctx.paths);
-  try {
-    loadBuild(ctx);
-  } catch (const LoadError& e) {
-    return e.what();
-  }
-  return "";
+  return test::loadErrorOf(folder.path(), ScriptRegistry{});
 }
 
 TEST(ColliderFile, ABadShapeIsRefusedWithItsReason) {
