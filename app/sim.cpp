@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/io/bounded_file.h"
 #include "platform/io/clips.h"
 #include "platform/io/settings_file.h"
 
@@ -20,6 +21,19 @@ namespace bw {
 namespace {
 
 constexpr double kSlack = 1e-9;  // seconds: "at T" runs on the first frame at or after T
+
+// Take the first object called `name` (in scene order, children after their
+// parent) out of a scene description; false if there is none.
+bool dropObject(std::vector<ObjectDesc>& objects, const std::string& name) {
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if (it->name == name) {
+      objects.erase(it);
+      return true;
+    }
+    if (dropObject(it->children, name)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -42,6 +56,8 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
   dumps_ = options_.dumpAt;
   std::sort(dumps_.begin(), dumps_.end());
   shots_ = options_.screenshots;
+  removals_ = options_.removals;
+  std::stable_sort(removals_.begin(), removals_.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
   std::sort(shots_.begin(), shots_.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
   if (options_.monkey) monkeyRandom_.setSeed(*options_.monkey);
 }
@@ -62,16 +78,14 @@ void Simulator::addInput(std::vector<InputCommand> commands) {
 
 int Simulator::prepare(std::string& error) {
   if (!options_.input.empty()) {
-    std::ifstream in(options_.input);
-    if (!in) {
-      error = options_.input + ": cannot be read";
+    std::string text;
+    if (!readBoundedFile(options_.input, text, error)) {
+      error = options_.input + ": " + error;
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::vector<InputCommand> cmds;
     std::string name = std::filesystem::path(options_.input).filename().string();
-    if (!parseInputScript(ss.str(), name, cmds, error)) return 2;
+    if (!parseInputScript(text, name, cmds, error)) return 2;
     addInput(std::move(cmds));
   }
   LoadContext ctx;
@@ -80,11 +94,12 @@ int Simulator::prepare(std::string& error) {
   if (!options_.assets.empty()) ctx.paths.fallback = BW_ASSETS_DIR;
   ctx.registry = &registry_;
   ctx.clipLength = clipLengthFrom(ctx.paths);
+  BuildTable build;
   if (options_.build) {
-    runtime_->setBuild(*options_.build);
+    build = *options_.build;
   } else {
     try {
-      runtime_->setBuild(loadBuild(ctx));
+      build = loadBuild(ctx);
     } catch (const LoadError& e) {
       error = e.what();
       return 3;
@@ -92,10 +107,18 @@ int Simulator::prepare(std::string& error) {
   }
   if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
   for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
-  if (options_.scene >= static_cast<int>(runtime_->build().scenes.size())) {
+  if (options_.scene >= static_cast<int>(build.scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
     return 2;
   }
+  // Removals at 0: the first scene is loaded without them.
+  while (!removals_.empty() && removals_.front().t <= kSlack) {
+    Removal r = removals_.front();
+    removals_.erase(removals_.begin());
+    bool found = dropObject(build.scenes[static_cast<size_t>(options_.scene)].objects, r.name);
+    trace_->event("remove", {{"name", std::string_view(r.name)}, {"found", found}});
+  }
+  runtime_->setBuild(std::move(build));
   // Log lines go into the trace as they happen.
   setLogSink([this](LogLevel level, std::string_view text) {
     trace_->log(level, text);
@@ -204,6 +227,16 @@ void Simulator::feedInput(double t) {
   }
 }
 
+void Simulator::applyRemovals(double t) {
+  while (!removals_.empty() && removals_.front().t <= t + kSlack) {
+    Removal r = removals_.front();
+    removals_.erase(removals_.begin());
+    SceneObject o = runtime_->find(r.name);
+    if (o.exists()) runtime_->destroy(o.id());
+    trace_->event("remove", {{"name", std::string_view(r.name)}, {"found", o.exists()}});
+  }
+}
+
 void Simulator::traceLayout() {
   // The screen the screenshots draw: the design size, with a banner strip
   // while a banner is configured.
@@ -224,6 +257,7 @@ void Simulator::step() {
   // when an input command opens or closes an ad.
   trace_->setClock(t, framesRun_);
   if (hooks_.beforeFrame) hooks_.beforeFrame(*runtime_);
+  applyRemovals(t);
   feedInput(t);
   monkeyStep(t);
   runtime_->frame(1.0 / options_.fps);

@@ -27,6 +27,14 @@ struct ScreenshotRequest {
   std::string file;
 };
 
+// --remove NAME@T: the object NAME goes at time T. At 0 the scene the run
+// starts on is loaded without it; later it is destroyed at the end of the
+// first frame at or after T, wherever it is.
+struct Removal {
+  std::string name;
+  double t = 0.0;
+};
+
 struct SimOptions {
   int scene = 0;
   double seconds = 60.0;  // simulated seconds
@@ -47,6 +55,7 @@ struct SimOptions {
   // them instead of reading the build again. Tests and the fuzz driver run
   // many short simulations on one build.
   std::shared_ptr<const BuildTable> build;
+  std::vector<Removal> removals;
 };
 
 /// Parse the command line. Returns false with `error` set (exit 2), or true;
@@ -113,6 +122,7 @@ class Simulator {
   Vec2 targetWorld(const InputTarget& target);
   void pointerAt(PointerAction action, Vec2 world);
   void monkeyStep(double t);
+  void applyRemovals(double t);
   void traceLayout();
 
   SimOptions options_;
@@ -125,6 +135,7 @@ class Simulator {
   size_t nextCommand_ = 0;
   std::vector<double> dumps_;
   std::vector<ScreenshotRequest> shots_;
+  std::vector<Removal> removals_;  // still to come, by time
   int64_t framesRun_ = 0;
   bool releaseNextFrame_ = false;
   // A glide in progress: one pointer move per frame.
@@ -138,6 +149,24 @@ class Simulator {
   Vec2 pointerWorld_;
   bool untilReached_ = false;
   std::optional<ScreenLayout> layout_;  // last traced
+  // The monkey: a child at the screen. It taps a pressable button, or picks
+  // up a live tool and carries it, wobbling, mostly to a target area of the
+  // level's rules, and holds it there a while (sim_monkey.cpp).
+  struct MonkeyDrag {
+    bool active = false;
+    Vec2 from;   // where the finger went down
+    Vec2 to;     // where it heads for (the tool's point then in the area)
+    Vec2 reach;  // half the room around `to` it may wobble in while held
+    int glideFrames = 0;
+    int holdFrames = 0;
+    int frame = 0;
+    float wobble = 0.0f;  // world units across the path at its widest
+    float phase = 0.0f;
+  } monkeyDrag_;
+  void monkeyMove();
+  bool monkeyAnswers(double t);
+  void monkeyTap(Vec2 at, std::string_view what, double t);
+  void monkeyCarry(ObjectId tool, double t);
   Random monkeyRandom_;
   double monkeyNext_ = 0.5;
 };

@@ -46,7 +46,7 @@ std::string simUsage() {
          "                        [--trace FILE|-] [--dump-at T[,T...]] [--screenshot T:FILE.png]...\n"
          "                        [--until-scene N] [--monkey SEED] [--ads fill|fail|none|KIND=MODE,...]\n"
          "                        [--ads-delay S] [--assets DIR] [--parental-gate on|off]\n"
-         "                        [--touch-feedback on|off] [--hints on|off]\n"
+         "                        [--touch-feedback on|off] [--hints on|off] [--remove NAME@T]...\n"
          "\n"
          "Runs Bus Workshop headless on a fixed clock and writes a JSON-lines trace.\n"
          "  --scene N          build index to start on (default 0, the main menu)\n"
@@ -67,6 +67,8 @@ std::string simUsage() {
          "  --touch-feedback X on or off: a tap or \"not yet\" sound for every press\n"
          "  --hints X          on or off: a hand shows an idle child the next move\n"
          "  --assets DIR       read scenes (and any sprites/sounds it has) from DIR\n"
+         "  --remove NAME@T    take the object NAME away at time T (repeatable); at 0 the\n"
+         "                     first scene loads without it\n"
          "Exit codes: 0 done, 2 bad command line or input script, 3 bad asset or scene.\n";
 }
 
@@ -148,6 +150,14 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
         }
         o.dumpAt.push_back(d);
       }
+    } else if (a == "--remove") {
+      if (!value(v)) return false;
+      auto at = v.rfind('@');
+      if (at == std::string::npos || at == 0 || !parseDouble(v.substr(at + 1), d) || d < 0.0) {
+        error = "option --remove takes NAME@T (an object name and a time in seconds), not \"" + v + "\"";
+        return false;
+      }
+      o.removals.push_back({v.substr(0, at), d});
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       auto colon = v.find(':');
