@@ -5,6 +5,7 @@ target_link_libraries(game_bench PRIVATE bw_sim bw_media benchmark::benchmark)
 target_compile_definitions(game_bench PRIVATE
   BW_ASSETS_DIR="${BW_ASSETS_DIR}"
   BW_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+  BW_TEST_ASSETS="${BW_ASSETS_DIR}"
   BW_TEST_SCENES="${PROJECT_SOURCE_DIR}/tests/scenes"
   BW_SIM_BINARY="$<TARGET_FILE:bus-workshop-sim>")
 bw_warnings(game_bench)

@@ -8,5 +8,6 @@ target_link_libraries(render_bench PRIVATE bw_sim bw_media benchmark::benchmark 
 target_compile_definitions(render_bench PRIVATE
   BW_ASSETS_DIR="${BW_ASSETS_DIR}"
   BW_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+  BW_TEST_ASSETS="${BW_ASSETS_DIR}"
   BW_SIM_BINARY="$<TARGET_FILE:bus-workshop-sim>")
 bw_warnings(render_bench)

@@ -2,6 +2,7 @@
 #include "interaction/hints.h"
 
 #include "interaction/attention_effects.h"
+#include "interaction/drag1.h"
 #include "interaction/drag_rules.h"
 
 namespace bw {
@@ -26,6 +27,14 @@ std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
         if (!area.exists()) continue;
         return HintPlan{rule.area, middle(tool.bounds()), middle(area.bounds()), false};
       }
+    }
+  }
+  // The paint pipe paints wherever it is held: the hand presses it.
+  for (const SceneObject& pipe : scene.withScript("Drag1")) {
+    const Drag1* drag = pipe.getComponent<Drag1>();
+    if (drag && !drag->painted) {
+      Vec2 at = middle(pipe.bounds());
+      return HintPlan{pipe.name(), at, at, true};
     }
   }
   // Of the pulsing buttons, the one nearest the middle of the stage: the

@@ -1,6 +1,7 @@
 #include "shell/shell_scripts.h"
 
 #include "shell/bg_sound_controller.h"
+#include "shell/chosen_bumper.h"
 #include "shell/demo_scene.h"
 #include "shell/end.h"
 #include "shell/game_loading.h"
@@ -14,6 +15,7 @@ void registerShellScripts(ScriptRegistry& registry) {
   registry.add<BgSoundController>();
   registry.add<GameLoading>();
   registry.add<End>();
+  registry.add<ChosenBumper>();
 }
 
 }  // namespace bw

@@ -16,6 +16,7 @@ class GameManager {
   int32_t countTyreTool = 0;   // level 1 wheel being worked on: 1 or 2
   bool mudLightRight = false;  // level 2: the right head-lamp is the light tools' target
   bool mudLightLeft = false;   // level 2: the left head-lamp is the light tools' target
+  int32_t bumperChosen = 0;    // level 2: the new bumper fitted, 1-3 (0: none yet); later scenes show it
 };
 
 }  // namespace bw

@@ -26,11 +26,26 @@ struct WheelWork {
 
 namespace {
 
-constexpr float kRackIn = -2.38f;   // toolRack x when shown
-constexpr float kRackOut = -7.24f;  // toolRack x when put away
-constexpr float kBlow = 0.3f;       // seconds per hammer flip
-constexpr int kWobbles = 9;         // wobbles before a screw or wheel comes off
-constexpr float kWobble = 0.2f;     // seconds per wobble flip
+constexpr float kRackIn = -2.38f;          // toolRack x when shown
+constexpr float kRackOut = -7.24f;         // toolRack x when put away
+constexpr float kSandPaperIn = 3.441349f;  // T5: where the sandpaper waits
+constexpr float kSandPaperAside = 5.48f;   // T6: between its two uses
+constexpr float kSandPaperOut = 6.0f;      // T7: done
+constexpr float kHammerIn = 4.62f;         // T8, T9: where the hammers wait
+constexpr float kTrayIn = -2.686896f;      // T12: the filler tray with the brush
+constexpr float kTrayOut = -3.78f;         // T14
+constexpr float kPipeIn = -1.802666f;      // T15: the paint pipe
+constexpr float kPipeOut = -6.82f;         // T16
+constexpr float kMessageUp = 3.69f;        // T2: the message panel leaves
+constexpr float kJackUp = 0.34f;           // W13, local: the bus is up
+constexpr float kJackDown = -0.58f;        // W15, local: as authored
+constexpr float kWrenchIn = 3.7f;          // W2: where the wheel wrench waits
+constexpr float kWrenchOut = 6.0f;         // W10
+constexpr float kWheelHammerOutX = -6.0f;  // W12
+constexpr float kNewTyreIn = 3.480028f;    // W16, W18: where a new tyre waits
+constexpr float kBlow = 0.3f;              // seconds per hammer flip
+constexpr int kWobbles = 9;                // wobbles before a screw or wheel comes off
+constexpr float kWobble = 0.2f;            // seconds per wobble flip
 
 TweenOptions linear(float time, const char* onComplete = nullptr, bool local = false) {
   return {.time = time, .ease = Ease::Linear, .local = local, .onComplete = onComplete};
@@ -60,6 +75,11 @@ constexpr WheelWork kScrew2{"screw2Action", "tyreTool2", -1.0f, 1.0f, "screwSoun
 constexpr WheelWork kTyre1{"tyre1Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre1"};
 constexpr WheelWork kTyre2{"tyre2Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre2"};
 
+constexpr Vec2 kWrenchAside{3.46f, 0.45f};       // W9: wheel 1's screw is off
+constexpr Vec2 kWheelHammerAside{4.54f, 1.15f};  // W11: wheel 1 is off
+// The bus rides the jack up by W13's rise.
+constexpr float kBusRise = kJackUp - kJackDown;
+
 constexpr Dent kDents[3] = {
     {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
     {{0.7753496f, -0.5437441f}, {4.62f, 0.77f}},
@@ -67,6 +87,53 @@ constexpr Dent kDents[3] = {
 };
 
 }  // namespace
+
+std::span<const RestPlace> Scene_01::restPlaces() {
+  static constexpr RestPlace places[] = {
+      {"toolRack", kRackOut, {}},           // T4
+      {"msgDialouge", {}, kMessageUp},      // T2
+      {"sandPaper2", kSandPaperAside, {}},  // T6, behind the door post
+      {"sandPaper2", kSandPaperOut, {}},    // T7
+      {"hammer3", kDents[2].leave.x, {}},   // T11 after the last dent
+      {"tray2", {}, kTrayOut},              // T14
+      {"paintPipe", {}, kPipeOut},          // T16
+      {"tyreTool2", kWrenchOut, {}},        // W10
+      {"hammer4", kWheelHammerOutX, {}},    // W12
+  };
+  return places;
+}
+
+std::span<const LiveGroup> Scene_01::liveGroups() {
+  constexpr LivePlace kBusUp{.object = "bus", .dy = kBusRise};
+  static constexpr LiveGroup groups[] = {
+      {.moment = "the rack",
+       .places = {{"toolRack", kRackIn}},
+       .live = {"sandPaper", "hammer1", "hammer2", "tray", "brush", "paintGun", "tyreTool", "tape"}},
+      {.moment = "sanding", .places = {{"sandPaper2", kSandPaperIn}}, .live = {"sandPaper2"}},
+      {.moment = "the first dent", .places = {{"hammer3", kHammerIn}}, .live = {"hammer3"}},
+      // After a dent the hammer waits turned over (its last blow).
+      {.moment = "the next dents",
+       .places = {{.object = "hammer3", .x = kDents[0].leave.x, .y = kDents[0].leave.y, .flipped = true}},
+       .live = {"hammer3"}},
+      {.moment = "the filler", .places = {{"tray2", {}, kTrayIn}}, .live = {"brush2"}},
+      {.moment = "painting", .places = {{"paintPipe", {}, kPipeIn}}, .live = {"paintPipe"}},
+      {.moment = "the first pump", .live = {"lifterHandle"}},
+      {.moment = "the first screw", .places = {kBusUp, {"tyreTool2", kWrenchIn}}, .live = {"tyreTool2"}},
+      {.moment = "the second screw",
+       .places = {kBusUp, {"tyreTool2", kWrenchAside.x, kWrenchAside.y}},
+       .live = {"tyreTool2"}},
+      {.moment = "the first wheel", .places = {kBusUp, {"hammer4", kHammerIn}}, .live = {"hammer4"}},
+      {.moment = "the second wheel",
+       .places = {kBusUp, {"hammer4", kWheelHammerAside.x, kWheelHammerAside.y}},
+       .live = {"hammer4"}},
+      {.moment = "the first new tyre", .places = {kBusUp, {"newTyre1", kNewTyreIn}}, .live = {"newTyre1"}},
+      {.moment = "the second new tyre", .places = {kBusUp, {"newTyre2", kNewTyreIn}}, .live = {"newTyre2"}},
+      {.moment = "the second pump", .places = {kBusUp}, .live = {"lifterHandle"}},
+      // The bus is down: the handle stays turned over, the next button shows.
+      {.moment = "the end", .places = {{.object = "lifterHandle", .flipped = true}}, .live = {"nextButton"}},
+  };
+  return groups;
+}
 
 // [SECTION] Scene start
 
@@ -113,7 +180,7 @@ Sequence Scene_01::showToolsRack() {
     gm.countSandPaper += 1;
     find("msgSound").playSound();
     co_await wait(2.0f);
-    tween(find("msgDialouge"), moveY(3.69f, {.time = 1.0f, .ease = Ease::InElastic}));  // T2
+    tween(find("msgDialouge"), moveY(kMessageUp, {.time = 1.0f, .ease = Ease::InElastic}));  // T2
     co_await wait(1.0f);
     rackIn();
     co_await wait(2.0f);
@@ -140,30 +207,30 @@ void Scene_01::slideRackOut(const char* button) {
 
 void Scene_01::sandPaperButton() {
   slideRackOut("sandPaper");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                             // T4
-  tween(find("sandPaper2"), moveX(3.441349f, elastic(1.0f, "applyDragSandPaper2")));  // T5
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                // T4
+  tween(find("sandPaper2"), moveX(kSandPaperIn, elastic(1.0f, "applyDragSandPaper2")));  // T5
 }
 
 void Scene_01::hammer1Button() {
   countHammer += 1;
   slideRackOut("hammer1");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                         // T4
-  if (countHammer == 1) tween(find("hammer3"), moveX(4.62f, elastic(1.0f, "applyDragHammer3")));  // T8
-  if (countHammer == 2) tween(find("hammer4"), moveX(4.62f, elastic(1.0f, "applyDragHammer4")));  // T9
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                             // T4
+  if (countHammer == 1) tween(find("hammer3"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer3")));  // T8
+  if (countHammer == 2) tween(find("hammer4"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer4")));  // T9
 }
 
 void Scene_01::trayButton() {
   slideRackOut("tray");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                    // T4
-  tween(find("tray2"), moveY(-2.686896f, elastic(1.0f, "applyDragBrush")));  // T12
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                 // T4
+  tween(find("tray2"), moveY(kTrayIn, elastic(1.0f, "applyDragBrush")));  // T12
 }
 
 void Scene_01::paintGunButton() {
   slideRackOut("paintGun");
   // Of the damaged area only the sanded filler is left for the pipe to paint.
   for (const char* l : {"scratches", "afterScratches", "fillerLayer"}) find(l).setColor(kHidden);
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                            // T4
-  tween(find("paintPipe"), moveY(-1.802666f, elastic(1.0f, "applyDragPaintPipe")));  // T15
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                         // T4
+  tween(find("paintPipe"), moveY(kPipeIn, elastic(1.0f, "applyDragPaintPipe")));  // T15
 }
 
 void Scene_01::makeDraggable(const char* tool, bool paintPipe) {
@@ -187,7 +254,7 @@ void Scene_01::applyDragTyreTool() { makeDraggable("tyreTool2"); }
 
 void Scene_01::scratches() {
   finalCelebrations();
-  tween(find("sandPaper2"), moveX(5.48f, linear(1.0f, "showToolsRack")));  // T6
+  tween(find("sandPaper2"), moveX(kSandPaperAside, linear(1.0f, "showToolsRack")));  // T6
 }
 
 void Scene_01::hammer1() { startSequence("hammerAction1"); }
@@ -233,7 +300,7 @@ Sequence Scene_01::brushAction() {
   finalCelebrations();
   tween(find("brush2"), moveXY(0.5827727f, 0.1879079f, linear(0.5f, nullptr, true)));  // T13, on the tray
   co_await wait(0.6f);
-  tween(find("tray2"), moveY(-3.78f, linear(1.0f)));  // T14
+  tween(find("tray2"), moveY(kTrayOut, linear(1.0f)));  // T14
   co_await wait(1.0f);
   startSequence("showToolsRack");
 }
@@ -242,14 +309,14 @@ void Scene_01::afterFiller() { startSequence("sandPaperAction2"); }
 
 Sequence Scene_01::sandPaperAction2() {
   finalCelebrations();
-  tween(find("sandPaper2"), moveX(6.0f, linear(0.5f)));  // T7
+  tween(find("sandPaper2"), moveX(kSandPaperOut, linear(0.5f)));  // T7
   co_await wait(1.0f);
   startSequence("showToolsRack");
 }
 
 void Scene_01::paintPipe() {
   finalCelebrations();
-  tween(find("paintPipe"), moveY(-6.82f, linear(1.0f, "showLifter")));  // T16
+  tween(find("paintPipe"), moveY(kPipeOut, linear(1.0f, "showLifter")));  // T16
 }
 
 // [SECTION] Lifter and wheels
@@ -271,7 +338,7 @@ void Scene_01::lifterHandle() {
 }
 
 Sequence Scene_01::liftBus() {
-  tween(find("jack"), moveY(0.34f, linear(3.0f, nullptr, true)));  // W13
+  tween(find("jack"), moveY(kJackUp, linear(3.0f, nullptr, true)));  // W13
   // Sixteen settings of the handle, one every 0.2 s: eight pumps.
   for (int i = 0; i < 16; ++i) {
     find("lifterHandle").setLocalScale(1.0f, i % 2 == 0 ? -1.0f : 1.0f);
@@ -282,8 +349,8 @@ Sequence Scene_01::liftBus() {
 
 void Scene_01::tyreToolButton() {
   slideRackOut("tyreTool");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                     // T4
-  tween(find("tyreTool2"), moveX(3.7f, elastic(1.0f, "applyDragTyreTool")));  // W2
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                          // T4
+  tween(find("tyreTool2"), moveX(kWrenchIn, elastic(1.0f, "applyDragTyreTool")));  // W2
 }
 
 void Scene_01::openScrew1() {
@@ -345,8 +412,8 @@ Sequence Scene_01::firstWheelOff(const WheelWork& w, Vec2 aside) {
   stopSequence(w.sequence);
 }
 
-Sequence Scene_01::screw1Action() { return loose() ? firstWheelOff(kScrew1, {3.46f, 0.45f}) : wobblePass(kScrew1); }
-Sequence Scene_01::tyre1Action() { return loose() ? firstWheelOff(kTyre1, {4.54f, 1.15f}) : wobblePass(kTyre1); }
+Sequence Scene_01::screw1Action() { return loose() ? firstWheelOff(kScrew1, kWrenchAside) : wobblePass(kScrew1); }
+Sequence Scene_01::tyre1Action() { return loose() ? firstWheelOff(kTyre1, kWheelHammerAside) : wobblePass(kTyre1); }
 Sequence Scene_01::screw2Action() { return loose() ? screw2Off() : wobblePass(kScrew2); }
 Sequence Scene_01::tyre2Action() { return loose() ? tyre2Off() : wobblePass(kTyre2); }
 
@@ -354,7 +421,7 @@ Sequence Scene_01::tyre2Action() { return loose() ? tyre2Off() : wobblePass(kTyr
 Sequence Scene_01::screw2Off() {
   find("screwSound").stopSound();
   GameManager::Instance().countTyreTool = 1;
-  tween(find("tyreTool2"), moveX(6.0f, linear(0.5f)));  // W10
+  tween(find("tyreTool2"), moveX(kWrenchOut, linear(0.5f)));  // W10
   find("screw2").addBody2D();
   startSequence("showToolsRack");
   stopSequence("screw2Action");
@@ -364,12 +431,12 @@ Sequence Scene_01::screw2Off() {
 // Both wheels are off: cheer, and the first new tyre rolls in.
 Sequence Scene_01::tyre2Off() {
   find("hammerSound").stopSound();
-  tween(find("hammer4"), moveXY(-6.0f, 0.45f, linear(0.5f)));  // W12
+  tween(find("hammer4"), moveXY(kWheelHammerOutX, 0.45f, linear(0.5f)));  // W12
   find("tyre2").addBody2D();
   finalCelebrations();
   co_await wait(2.0f);
   find("arrivalSound").playSound();
-  tween(find("newTyre1"), moveX(3.480028f, elastic(0.5f)));  // W16
+  tween(find("newTyre1"), moveX(kNewTyreIn, elastic(0.5f)));  // W16
   co_await wait(0.5f);
   makeDraggable("newTyre1");
   stopSequence("tyre2Action");
@@ -381,7 +448,7 @@ void Scene_01::placeNewTyre2() { startSequence("newTyreAction2"); }
 Sequence Scene_01::newTyreAction1() {
   tween(find("newTyre1"), moveXY(-1.731064f, -1.263166f, linear(0.5f, nullptr, true)));  // W17
   co_await wait(0.5f);
-  tween(find("newTyre2"), moveX(3.480028f, linear(0.5f)));  // W18
+  tween(find("newTyre2"), moveX(kNewTyreIn, linear(0.5f)));  // W18
   co_await wait(0.5f);
   makeDraggable("newTyre2");
 }
@@ -399,7 +466,7 @@ Sequence Scene_01::newTyreAction2() {
 Sequence Scene_01::dropBus() {
   find("lifterHandle").setLocalScale(1.0f, -1.0f);
   co_await wait(0.5f);
-  tween(find("jack"), moveY(-0.58f, linear(3.0f, nullptr, true)));  // W15
+  tween(find("jack"), moveY(kJackDown, linear(3.0f, nullptr, true)));  // W15
   co_await wait(3.0f);
   finalCelebrations2();
 }

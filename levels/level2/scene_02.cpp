@@ -35,7 +35,10 @@ constexpr Vec2 kFiller{-1.706232f, -0.2366814f};
 constexpr Vec2 kOverKief{-0.6965573f, 0.5171296f};
 constexpr float kPartIn = 2.41f;  // x where kief and the gallon wait
 constexpr float kPartOut = 5.86f;
+constexpr float kBumperRackIn = 2.84f;  // x where the bumper rack waits
 constexpr float kBumperRackOut = 6.502f;
+constexpr float kWiperRackIn = 2.7f;  // x where the car-wiper rack waits
+constexpr float kTrayIn = 3.176842f;  // x where the oil tray waits
 constexpr float kDriverOut = 5.04f;
 constexpr float kTrayOut = -4.0f;
 constexpr float kPanelUp = 3.75f;
@@ -70,6 +73,31 @@ std::span<const RestPlace> Scene_02::restPlaces() {
   return places;
 }
 
+std::span<const LiveGroup> Scene_02::liveGroups() {
+  static constexpr LiveGroup groups[] = {
+      {.moment = "the damaged bumper", .live = {"bumperDamage"}},
+      {.moment = "the bumper rack",
+       .places = {{"bumperBase", kBumperRackIn}},
+       .live = {"buttonBumper1", "buttonBumper2", "buttonBumper3"}},
+      {.moment = "the first spray", .places = {{"bottle1", kToolIn}}, .live = {"bottle1"}},
+      {.moment = "the cloth", .places = {{"cloth", kToolIn}}, .live = {"cloth"}},
+      {.moment = "the second spray", .places = {{"bottle2", kToolIn}}, .live = {"bottle2"}},
+      {.moment = "the wiper tool", .places = {{"wiper", kToolIn}}, .live = {"wiper"}},
+      {.moment = "the car wipers", .places = {{"wiperBase", kWiperRackIn}}, .live = {"carWiper1", "carWiper2"}},
+      {.moment = "the bonnet", .live = {"bonutButton"}},
+      {.moment = "the oil tray", .places = {{"oilTray", kTrayIn}}, .live = {"oilTray"}},
+      {.moment = "the drain plug",
+       .places = {{"oilTray", kUnderHole.x, kUnderHole.y}, {"screwDriver", kDriverWait}},
+       .live = {"screwDriver"}},
+      {.moment = "the funnel", .places = {{"kief", kPartIn}}, .live = {"kief"}},
+      {.moment = "the gallon",
+       .places = {{"kief", kFiller.x, kFiller.y}, {"oilGallon", kPartIn}},
+       .live = {"oilGallon"}},
+      {.moment = "the end", .live = {"nextButton"}},
+  };
+  return groups;
+}
+
 // [SECTION] Scene start
 
 void Scene_02::start() {
@@ -101,14 +129,17 @@ void Scene_02::bumperDamage() {
 }
 
 Sequence Scene_02::showBumperBase() {
-  tween(find("bumperBase"), moveX(2.84f, eased(2.0f, Ease::OutBack)));
+  tween(find("bumperBase"), moveX(kBumperRackIn, eased(2.0f, Ease::OutBack)));
   find("arrivalSound").playSound();
   co_await wait(2.0f);
   for (const char* b : {"buttonBumper1", "buttonBumper2", "buttonBumper3"}) find(b).setButtonEnabled(true);
   find("ind2").setColor(kShown);
 }
 
-void Scene_02::chooseBumper(const char* bumper) {
+void Scene_02::chooseBumper(int which) {
+  const char* bumpers[] = {"bumper1", "bumper2", "bumper3"};
+  const char* bumper = bumpers[which - 1];
+  GameManager::Instance().bumperChosen = which;  // the bus keeps it in the later scenes
   find("oilHole").setLocalScale(1.0f, 1.0f);
   for (const char* b : {"buttonBumper1", "buttonBumper2", "buttonBumper3"}) find(b).setButtonEnabled(false);
   find("ind2").setColor(kHidden);
@@ -117,9 +148,9 @@ void Scene_02::chooseBumper(const char* bumper) {
   tween(find("bumperBase"), moveX(kBumperRackOut, linear(2.0f, "showBottle1")));
 }
 
-void Scene_02::buttonBumper1() { chooseBumper("bumper1"); }
-void Scene_02::buttonBumper2() { chooseBumper("bumper2"); }
-void Scene_02::buttonBumper3() { chooseBumper("bumper3"); }
+void Scene_02::buttonBumper1() { chooseBumper(1); }
+void Scene_02::buttonBumper2() { chooseBumper(2); }
+void Scene_02::buttonBumper3() { chooseBumper(3); }
 
 Sequence Scene_02::showBottle1() {
   GameManager::Instance().mudLightRight = true;
@@ -172,7 +203,7 @@ void Scene_02::wiper() {
 
 Sequence Scene_02::showCarWipers() {
   co_await wait(2.0f);
-  tween(find("wiperBase"), moveX(2.7f, eased(2.0f, Ease::OutBack)));
+  tween(find("wiperBase"), moveX(kWiperRackIn, eased(2.0f, Ease::OutBack)));
   find("arrivalSound").playSound();
   co_await wait(2.0f);
   level::makeDraggable(*this, "carWiper1");
@@ -212,7 +243,7 @@ void Scene_02::bonutButton() {
   for (const char* w : {"carWiper1", "carWiper2"}) find(w).setColor(kHidden);  // hidden while the bonnet is up
   find("bonutButton").setButtonEnabled(false);
   find("bonut").setLocalScale(1.0f, 1.0f);
-  tween(find("oilTray"), moveX(3.176842f, eased(1.0f, Ease::OutBack, "applyOilTrayDrag")));
+  tween(find("oilTray"), moveX(kTrayIn, eased(1.0f, Ease::OutBack, "applyOilTrayDrag")));
 }
 
 void Scene_02::applyOilTrayDrag() { level::makeDraggable(*this, "oilTray"); }

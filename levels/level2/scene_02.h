@@ -8,6 +8,7 @@
 // and the next button leads to level 3.
 #pragma once
 
+#include "levels/live_groups.h"
 #include "levels/rest_places.h"
 #include "platform/core/script.h"
 
@@ -115,6 +116,8 @@ class Scene_02 : public Script<Scene_02> {
 
   /// Where the level leaves its tools and racks (see rest_places.h).
   static std::span<const RestPlace> restPlaces();
+  /// What a child can press or drag together, and where (see live_groups.h).
+  static std::span<const LiveGroup> liveGroups();
 
   void start() override;
 
@@ -162,7 +165,7 @@ class Scene_02 : public Script<Scene_02> {
  private:
   int32_t count = 0;  // screwdriver drops this visit: 1 drains the oil, 2 closes the plug
 
-  void chooseBumper(const char* bumper);
+  void chooseBumper(int which);  // 1-3
   Sequence fitWiper(const WiperFit& fit);
   Sequence turnScrewDriver(bool drain);
 };

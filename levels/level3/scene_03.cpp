@@ -67,6 +67,21 @@ std::span<const PathWalk> Scene_03::pathWalks() {
   return walks;
 }
 
+std::span<const LiveGroup> Scene_03::liveGroups() {
+  static constexpr LiveGroup groups[] = {
+      {.moment = "the water pipe", .places = {{"pipe", {}, kPipeUp}}, .live = {"pipe"}},
+      {.moment = "the first dent", .places = {{"dentMachine", {}, kMachineUp}}, .live = {"btnMachine"}},
+      {.moment = "the second dent", .places = {{"dentMachine", kSecondDent.x, kSecondDent.y}}, .live = {"btnMachine"}},
+      {.moment = "the stains", .places = {{"stainRemover", kRemoverIn}}, .live = {"stainRemover"}},
+      {.moment = "the first cut", .places = {{"glassCutter", kCutterIn}}, .live = {"btnCutter"}},
+      {.moment = "the second cut", .places = {{"glassCutter", kSecondCut}}, .live = {"btnCutter"}},
+      {.moment = "the first pane", .places = {{"glassBase", kBaseIn}}, .live = {"glass1"}},
+      {.moment = "the second pane", .places = {{"glassBase", kBaseIn}}, .live = {"glass2"}},
+      {.moment = "the end", .live = {"nextButton"}},
+  };
+  return groups;
+}
+
 // [SECTION] Scene start
 
 void Scene_03::start() {

@@ -9,6 +9,7 @@
 // the end screen.
 #pragma once
 
+#include "levels/live_groups.h"
 #include "levels/path_walks.h"
 #include "levels/rest_places.h"
 #include "platform/core/script.h"
@@ -98,6 +99,8 @@ class Scene_03 : public Script<Scene_03> {
   static std::span<const RestPlace> restPlaces();
   /// The cutter's two runs along the drawn paths (see path_walks.h).
   static std::span<const PathWalk> pathWalks();
+  /// What a child can press or drag together, and where (see live_groups.h).
+  static std::span<const LiveGroup> liveGroups();
 
   void start() override;
 

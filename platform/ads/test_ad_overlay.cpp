@@ -53,31 +53,10 @@ Rect scaled(float k, float minX, float minY, float maxX, float maxY) {
   return {minX * k, minY * k, maxX * k, maxY * k};
 }
 
-OverlayItem box(Rect area, Color color, float corner) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Box;
-  i.area = area;
-  i.color = color;
-  i.corner = corner;
-  return i;
-}
-
-OverlayItem image(Rect area, const std::string& file) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Image;
-  i.area = area;
-  i.image = file;
-  return i;
-}
-
+OverlayItem box(Rect area, Color color, float corner) { return OverlayItem::box(area, color, corner); }
+OverlayItem image(Rect area, const std::string& file) { return OverlayItem::picture(area, file); }
 OverlayItem text(Rect area, const std::string& what, float size, Color color) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Text;
-  i.area = area;
-  i.text = what;
-  i.textSize = size;
-  i.color = color;
-  return i;
+  return OverlayItem::words(area, what, size, color);
 }
 
 }  // namespace

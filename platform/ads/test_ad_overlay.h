@@ -60,6 +60,6 @@ struct BannerLayout {
 BannerLayout bannerLayout(float stripWidth = kBannerStripWidth);
 void appendBanner(std::vector<OverlayItem>& out, float stripWidth = kBannerStripWidth);
 
-inline bool contains(const Rect& r, Vec2 p) { return p.x >= r.minX && p.x <= r.maxX && p.y >= r.minY && p.y <= r.maxY; }
+inline bool contains(const Rect& r, Vec2 p) { return r.contains(p); }
 
 }  // namespace bw::ads

@@ -387,7 +387,7 @@ void TestAdNetworks::refreshOverlay() {
     auto b = w.lock();
     return b && b->state == AdCore::State::Loaded;
   });
-  if (bannerLoaded) appendBanner(items);
+  if (bannerLoaded) appendBanner(items, runtime_.bannerStripWidth());
   if (shown_) {
     double played = config_.closeDelay > 0.0 ? (now_ - shown_->openedAt) / config_.closeDelay : 1.0;
     if (shown_->watched) played = 1.0;

@@ -58,6 +58,31 @@ struct OverlayItem {
   std::string image;      // Image: sprite file
   std::string text;       // Text: what it says (centred in area)
   float textSize = 0.4f;  // Text: world units
+
+  static OverlayItem box(Rect area, Color color, float corner) {
+    OverlayItem i;
+    i.area = area;
+    i.color = color;
+    i.corner = corner;
+    return i;
+  }
+  static OverlayItem picture(Rect area, std::string file, Color color = {}) {
+    OverlayItem i;
+    i.kind = Kind::Image;
+    i.area = area;
+    i.image = std::move(file);
+    i.color = color;
+    return i;
+  }
+  static OverlayItem words(Rect area, std::string what, float size, Color color) {
+    OverlayItem i;
+    i.kind = Kind::Text;
+    i.area = area;
+    i.text = std::move(what);
+    i.textSize = size;
+    i.color = color;
+    return i;
+  }
 };
 
 // Sees every pointer event before the scene; returns true to take it (a

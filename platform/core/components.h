@@ -36,10 +36,22 @@ struct ButtonComponent {
   std::string tapSound;  // clip played in the press frame; empty: the platform's "tap"
 };
 
+// Where a press lands on an object: its sprite's rectangle, or an authored
+// box or circle in local units (so it scales and turns with the object),
+// which may reach past the art.
 struct ColliderComponent {
   bool fromSprite = true;   // use the sprite's rectangle
   Vec2 size{1.0f, 1.0f};    // local units, when not from the sprite
-  Vec2 offset{0.0f, 0.0f};  // local units, centre of the box
+  Vec2 offset{0.0f, 0.0f};  // local units, centre of the box or circle
+  float radius = 0.0f;      // local units; above 0 a circle of this radius instead of the box
+
+  bool isCircle() const { return !fromSprite && radius > 0.0f; }
+  /// Whether a local point lies on the authored box or circle (not for fromSprite).
+  bool covers(Vec2 local) const {
+    float dx = local.x - offset.x, dy = local.y - offset.y;
+    if (isCircle()) return dx * dx + dy * dy <= radius * radius;
+    return dx >= -size.x * 0.5f && dx <= size.x * 0.5f && dy >= -size.y * 0.5f && dy <= size.y * 0.5f;
+  }
 };
 
 struct SoundComponent {

@@ -59,6 +59,8 @@ struct Rect {
     return r;
   }
 
+  /// A point on an edge is inside (taps on overlay buttons).
+  bool contains(Vec2 p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
   // Strict test: a point on an edge is outside (the drag rules rely on it).
   bool containsStrict(float x, float y) const { return x > minX && x < maxX && y > minY && y < maxY; }
   friend bool operator==(const Rect&, const Rect&) = default;

@@ -33,27 +33,6 @@ Rect around(float cx, float cy, float hw, float hh, float k) {
   return {(cx - hw) * k, (cy - hh) * k, (cx + hw) * k, (cy + hh) * k};
 }
 
-OverlayItem box(Rect area, Color color, float corner) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Box;
-  i.area = area;
-  i.color = color;
-  i.corner = corner;
-  return i;
-}
-
-OverlayItem text(Rect area, std::string what, float size) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Text;
-  i.area = area;
-  i.text = std::move(what);
-  i.textSize = size;
-  i.color = kInk;
-  return i;
-}
-
-bool inside(const Rect& r, Vec2 p) { return p.x >= r.minX && p.x <= r.maxX && p.y >= r.minY && p.y <= r.maxY; }
-
 }  // namespace
 
 ParentalGate::ParentalGate(Runtime& runtime, std::function<void(const std::string&)> open)
@@ -143,26 +122,26 @@ void ParentalGate::draw() {
   items.clear();
   float k = scale();
   float reach = 4.0f * kDesignHalfHeight * k * 2.0f;  // past any letterbox bar
-  items.push_back(box({-reach, -reach, reach, reach}, kDim, 0.0f));
-  items.push_back(box(around(0, 0, kCardHalfW + kRim, kCardHalfH + kRim, k), kRimColour, (kCorner + kRim) * k));
-  items.push_back(box(around(0, 0, kCardHalfW, kCardHalfH, k), kCream, kCorner * k));
-  items.push_back(text(around(0, kTitleY, kCardHalfW, kTitleSize, k), "Ask a grown-up", kTitleSize * k));
-  items.push_back(text(around(0, kWordsY, kCardHalfW, kWordsSize, k),
-                       std::string("What is ") + kWords[a_] + " times " + kWords[b_] + "?", kWordsSize * k));
-  items.push_back(text(around(0, kDigitsY, kCardHalfW, kDigitsSize, k),
-                       std::to_string(a_) + " \u00d7 " + std::to_string(b_) + " = ?", kDigitsSize * k));
+  items.push_back(OverlayItem::box({-reach, -reach, reach, reach}, kDim, 0.0f));
+  items.push_back(
+      OverlayItem::box(around(0, 0, kCardHalfW + kRim, kCardHalfH + kRim, k), kRimColour, (kCorner + kRim) * k));
+  items.push_back(OverlayItem::box(around(0, 0, kCardHalfW, kCardHalfH, k), kCream, kCorner * k));
+  items.push_back(
+      OverlayItem::words(around(0, kTitleY, kCardHalfW, kTitleSize, k), "Ask a grown-up", kTitleSize * k, kInk));
+  items.push_back(OverlayItem::words(around(0, kWordsY, kCardHalfW, kWordsSize, k),
+                                     std::string("What is ") + kWords[a_] + " times " + kWords[b_] + "?",
+                                     kWordsSize * k, kInk));
+  items.push_back(OverlayItem::words(around(0, kDigitsY, kCardHalfW, kDigitsSize, k),
+                                     std::to_string(a_) + " \u00d7 " + std::to_string(b_) + " = ?", kDigitsSize * k,
+                                     kInk));
   for (int i = 0; i < kChoices; ++i) {
     Rect r = choiceArea(i);
-    items.push_back(box(r, kChoice, 0.3f * k));
-    items.push_back(text(r, std::to_string(choices_[i]), kNumberSize * k));
+    items.push_back(OverlayItem::box(r, kChoice, 0.3f * k));
+    items.push_back(OverlayItem::words(r, std::to_string(choices_[i]), kNumberSize * k, kInk));
   }
   Rect c = closeArea();
   float m = kCloseHitMargin * k;
-  OverlayItem close;
-  close.kind = OverlayItem::Kind::Image;
-  close.area = {c.minX + m, c.minY + m, c.maxX - m, c.maxY - m};
-  close.image = "ad_close.svg";
-  items.push_back(close);
+  items.push_back(OverlayItem::picture({c.minX + m, c.minY + m, c.maxX - m, c.maxY - m}, "ad_close.svg"));
 }
 
 bool ParentalGate::filter(const PointerEvent& e, Vec2 world) {
@@ -171,9 +150,9 @@ bool ParentalGate::filter(const PointerEvent& e, Vec2 world) {
   const Camera& cam = runtime_.camera();
   Vec2 p{world.x - cam.position.x, world.y - cam.position.y};
   auto hit = [&] {
-    if (inside(closeArea(), p)) return -1;
+    if (closeArea().contains(p)) return -1;
     for (int i = 0; i < kChoices; ++i)
-      if (inside(choiceArea(i), p)) return i;
+      if (choiceArea(i).contains(p)) return i;
     return -2;
   };
   if (e.action == PointerAction::Down) pressed_ = hit();

@@ -185,6 +185,10 @@ class Runtime {
   /// fits the scene in the rest, whether the banner has loaded or not.
   void setBannerStrip(bool reserved) { bannerStrip_ = reserved; }
   bool bannerStrip() const { return bannerStrip_; }
+  /// The strip's width in its own units (its width / its height), as the
+  /// window that shows it last laid it out; 1280/62 until then.
+  void setBannerStripWidth(float units) { bannerStripWidth_ = units; }
+  float bannerStripWidth() const { return bannerStripWidth_; }
 
   // [SECTION] Input
   void pointer(const PointerEvent& e);
@@ -332,6 +336,7 @@ class Runtime {
 
   std::array<std::vector<OverlayItem>, kOverlayLayers> overlay_;
   bool bannerStrip_ = false;
+  float bannerStripWidth_ = 1280.0f / 62.0f;
   std::array<PointerFilter, kOverlayLayers> pointerFilters_;
   std::unique_ptr<ParentalGate> gate_;  // after the filters and overlay it uses
   std::vector<PointerEvent> input_;

@@ -1,11 +1,46 @@
 // Runtime: the objects of the scene as the JSON members of a dump event.
+#include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
 #include "platform/core/runtime.h"
+#include "platform/core/runtime_parts.h"
 #include "platform/core/trace.h"
 
 namespace bw {
+namespace {
+
+// Where an object's collider takes presses, as a world box around it: the
+// sprite's rectangle or the authored box (turned and scaled as the object is),
+// or the authored circle (an ellipse under an uneven scale). False when a
+// sprite collider has nothing drawn.
+bool hitBox(const Runtime& rt, ObjectId id, const ObjectRecord& o, Rect& out) {
+  const ColliderComponent& c = *o.collider;
+  if (c.isCircle()) {
+    Vec2 centre = rt.localToWorld(id, c.offset);
+    Vec3 s = rt.worldScale(id);
+    float a = degToRad(rt.worldRotation(id)), cs = std::cos(a), sn = std::sin(a);
+    float hx = c.radius * std::hypot(s.x * cs, s.y * sn);
+    float hy = c.radius * std::hypot(s.x * sn, s.y * cs);
+    out = {centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy};
+    return true;
+  }
+  Rect local;
+  if (c.fromSprite) {
+    if (!localRect(o, local)) return false;
+  } else {
+    local = {c.offset.x - c.size.x * 0.5f, c.offset.y - c.size.y * 0.5f, c.offset.x + c.size.x * 0.5f,
+             c.offset.y + c.size.y * 0.5f};
+  }
+  std::array<Vec2, 4> corners = {
+      rt.localToWorld(id, {local.minX, local.minY}), rt.localToWorld(id, {local.maxX, local.minY}),
+      rt.localToWorld(id, {local.maxX, local.maxY}), rt.localToWorld(id, {local.minX, local.maxY})};
+  out = Rect::around(corners);
+  return true;
+}
+
+}  // namespace
 
 // [SECTION] Dump
 
@@ -63,6 +98,11 @@ std::string Runtime::dumpJson() const {
       Rect r = bounds(id);
       out += ",\"bounds\":";
       list({r.minX, r.minY, r.maxX, r.maxY});
+    }
+    Rect hit;
+    if (o->collider && hitBox(*this, id, *o, hit)) {
+      out += ",\"hit\":";
+      list({hit.minX, hit.minY, hit.maxX, hit.maxY});
     }
     if (o->button) {
       out += ",\"button\":{\"message\":";

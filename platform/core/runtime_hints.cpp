@@ -139,15 +139,12 @@ void Runtime::drawHint() {
   float k = camera_.halfHeight / 3.0f;
   float size = kHandSize * k * static_cast<float>(1.0 - 0.12 * press);
   Vec2 tip{at.x - camera_.position.x, at.y - camera_.position.y};
-  OverlayItem hand;
-  hand.kind = OverlayItem::Kind::Image;
-  hand.image = "hint_hand.svg";
-  hand.area = {tip.x - kFingertip.x * size, tip.y - kFingertip.y * size, tip.x + (1.0f - kFingertip.x) * size,
-               tip.y + (1.0f - kFingertip.y) * size};
-  hand.color = {1.0f, 1.0f, 1.0f, static_cast<float>(std::clamp(alpha, 0.0, 1.0))};
+  Rect area{tip.x - kFingertip.x * size, tip.y - kFingertip.y * size, tip.x + (1.0f - kFingertip.x) * size,
+            tip.y + (1.0f - kFingertip.y) * size};
   std::vector<OverlayItem>& items = overlay(OverlayLayer::Hint);
   items.clear();
-  items.push_back(hand);
+  items.push_back(
+      OverlayItem::picture(area, "hint_hand.svg", {1.0f, 1.0f, 1.0f, static_cast<float>(std::clamp(alpha, 0.0, 1.0))}));
 }
 
 }  // namespace bw

@@ -27,16 +27,14 @@ ObjectId Runtime::hitTest(Vec2 world) const {
     if (!activeInHierarchy(id)) continue;
     Vec3 s = worldScale(id);
     if (s.x == 0.0f || s.y == 0.0f) continue;
-    Rect box;
-    if (o->collider->fromSprite) {
-      if (!localRect(*o, box)) continue;
-    } else {
-      const ColliderComponent& c = *o->collider;
-      box = {c.offset.x - c.size.x * 0.5f, c.offset.y - c.size.y * 0.5f, c.offset.x + c.size.x * 0.5f,
-             c.offset.y + c.size.y * 0.5f};
-    }
     Vec2 l = worldToLocal(id, world);
-    if (l.x < box.minX || l.x > box.maxX || l.y < box.minY || l.y > box.maxY) continue;
+    if (o->collider->fromSprite) {
+      Rect box;
+      if (!localRect(*o, box)) continue;
+      if (l.x < box.minX || l.x > box.maxX || l.y < box.minY || l.y > box.maxY) continue;
+    } else if (!o->collider->covers(l)) {
+      continue;  // an authored box or circle, in local units
+    }
     int order = o->sprite ? o->sprite->order : (o->text ? o->text->order : (o->rawImage ? o->rawImage->order : 0));
     if (best.isNull() || order > bestOrder || (order == bestOrder && o->sceneOrder > bestScene)) {
       best = id;

@@ -29,8 +29,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "platform/core/ids.h"
 #include "platform/core/hints.h"
+#include "platform/core/ids.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/sequence.h"
 #include "platform/tween/tween.h"

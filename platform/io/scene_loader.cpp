@@ -174,16 +174,23 @@ ButtonComponent readButton(const LoadContext& ctx, const Where& at, const json& 
 }
 
 ColliderComponent readCollider(const Where& at, const json& j) {
+  const char* shapes = "collider must be \"sprite\", {\"size\": [w, h]} or {\"radius\": r}";
   ColliderComponent c;
   if (j.is_string()) {
-    if (j.get<std::string>() != "sprite") at.fail("collider must be \"sprite\" or {\"size\": [w, h]}");
+    if (j.get<std::string>() != "sprite") at.fail(shapes);
     return c;
   }
-  if (!j.is_object()) at.fail("collider must be \"sprite\" or {\"size\": [w, h]}");
-  allowOnly(at, j, {"size", "offset"}, "collider setting");
+  if (!j.is_object()) at.fail(shapes);
+  allowOnly(at, j, {"size", "radius", "offset"}, "collider setting");
   c.fromSprite = false;
-  if (!j.contains("size")) at.fail("collider has no size");
-  c.size = vec2(at, j["size"], "collider size");
+  bool box = j.contains("size"), circle = j.contains("radius");
+  if (box && circle) at.fail("collider has both a size and a radius");
+  if (!box && !circle) at.fail("collider has no size or radius");
+  if (box) c.size = vec2(at, j["size"], "collider size");
+  if (circle) {
+    c.radius = number(at, j["radius"], "collider radius");
+    if (!(c.radius > 0.0f)) at.fail("collider radius must be above 0");
+  }
   ifHas(j, "offset", [&](const json& v) { c.offset = vec2(at, v, "collider offset"); });
   return c;
 }

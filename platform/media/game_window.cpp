@@ -72,6 +72,9 @@ void GameWindow::updateArea(Runtime* rt) {
   layout_ = layoutScreen(outputW_, outputH_, rt && rt->bannerStrip());
   area_ = layout_.view;
   if (rt) {
+    if (layout_.banner.h > 0) {
+      rt->setBannerStripWidth(static_cast<float>(layout_.banner.w) / static_cast<float>(layout_.banner.h));
+    }
     rt->camera().viewportWidth = static_cast<float>(area_.w);
     rt->camera().viewportHeight = static_cast<float>(area_.h);
   }

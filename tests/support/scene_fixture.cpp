@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
 #include "game/game_scripts.h"
+#include "platform/io/clips.h"
+#include "platform/io/scene_loader.h"
 
 namespace bw::test {
 
@@ -132,5 +135,32 @@ const ScriptRegistry& gameRegistry() {
 
 std::string simBinary() { return BW_SIM_BINARY; }
 std::filesystem::path fixtures() { return BW_TEST_FIXTURES; }
+
+std::string shiftedScript(const std::string& script, double by) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::string line;
+  static const std::regex at(R"(^at\s+([0-9.]+)\s+(.*)$)");
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!std::regex_match(line, m, at) || m[2].str().rfind("load ", 0) == 0) continue;
+    out << "at " << std::stod(m[1].str()) + by << " " << m[2].str() << "\n";
+  }
+  return out.str();
+}
+
+std::string loadErrorOf(const std::filesystem::path& folder, const ScriptRegistry& registry) {
+  LoadContext ctx;
+  ctx.paths.root = folder;
+  ctx.paths.fallback = BW_TEST_ASSETS;
+  ctx.registry = &registry;
+  ctx.clipLength = clipLengthFrom(ctx.paths);
+  try {
+    loadBuild(ctx);
+  } catch (const LoadError& e) {
+    return e.what();
+  }
+  return "";
+}
 
 }  // namespace bw::test

@@ -61,6 +61,14 @@ std::vector<std::string> traceLines(const Trace& trace, const std::string& ev,
 /// those in `wanted` (a level's own actions, say).
 std::vector<std::string> callsOn(const Trace& trace, const std::string& obj, const std::set<std::string>& wanted);
 
+/// An input script with every time moved by `by` seconds, leaving out the
+/// test-only scene loads (where the game's own buttons lead on instead).
+std::string shiftedScript(const std::string& script, double by);
+
+/// What the scene loader says of an asset folder's build ("" when it loads);
+/// sprites and sounds the folder lacks come from the game's.
+std::string loadErrorOf(const std::filesystem::path& folder, const ScriptRegistry& registry);
+
 /// A whole text file ("" when it cannot be read).
 std::string readFile(const std::string& path);
 

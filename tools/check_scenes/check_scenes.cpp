@@ -2,20 +2,29 @@
 // scripts and the drag tools look up. For each scene: every name a script
 // on it declares, and every name the drag tools use at that build index,
 // must exist, carrying the component the code uses (a sprite for colours and
-// areas, a button, a sound source, a particle effect). Exit 0 when all hold,
-// 1 with one line per problem, 3 when a scene does not even load.
+// areas, a button, a sound source, a particle effect). A level's parked
+// tools rest off the stage and its drawn paths fit (layout_checks.h).
+// Everything a child can press or drag has a hit area big enough for a small
+// finger, clear of the hit areas of whatever is live at the same time, and
+// shows wholly on the stage while live (hit_areas.h: what "live at the same
+// time" means). Exit 0 when all hold, 1 with one line per problem, 3 when a
+// scene does not even load.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 
 #include "game/game_scripts.h"
+#include "interaction/drag_rules.h"
 #include "interaction/drag_tools.h"
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "state/scenes.h"
+#include "tools/check_scenes/hit_areas.h"
 #include "tools/check_scenes/layout_checks.h"
 
 namespace {
@@ -96,6 +105,50 @@ std::string lookupProblem(const bw::SceneDesc& scene, const bw::check::Placement
   return {};
 }
 
+// The names and tags of the tools the tool table and the drag rules use at
+// a build index.
+void toolsOf(int index, std::vector<std::string>& names, std::vector<std::string>& tags) {
+  for (const bw::ToolRow& row : bw::toolRows()) {
+    if (row.scene != index) continue;
+    if (row.name) names.push_back(row.name);
+    if (row.tag) tags.push_back(row.tag);
+  }
+  if (const bw::RuleSet* rules = bw::rulesForScene(index))
+    for (const bw::DragRule& rule : rules->rules) names.push_back(rule.tool);
+}
+
+bool isReachable(const std::vector<bw::check::Reachable>& all, const std::string& name) {
+  return std::any_of(all.begin(), all.end(), [&](const bw::check::Reachable& r) { return r.name == name; });
+}
+
+// Hit areas big enough and apart while live; what is live shows on the stage.
+void checkHitAreas(const bw::check::Placement& placed, const std::vector<bw::check::Reachable>& reach,
+                   std::span<const bw::LiveGroup> groups, const std::function<void(const std::string&)>& report) {
+  using namespace bw::check;
+  for (const Reachable& r : reach) {
+    std::string problem = sizeProblem(placed.at(r.name), r.kind);
+    if (!problem.empty()) report("object \"" + r.name + "\" " + problem);
+  }
+  std::vector<std::string> enabled;
+  for (const auto& [name, p] : placed)
+    if (p.desc->button && p.desc->button->enabled && p.active) enabled.push_back(name);
+  for (const std::string& problem : overlapProblems(placed, enabled, "both enabled as authored")) report(problem);
+  for (const bw::LiveGroup& g : groups) {
+    Placement moment = inMoment(placed, g);
+    std::vector<std::string> live(g.live.begin(), g.live.end());
+    for (const std::string& problem : overlapProblems(moment, live, g.moment)) report(problem);
+    std::vector<std::string> shown = live;
+    for (const bw::LivePlace& p : g.places) shown.push_back(p.object);
+    std::set<std::string> seen;
+    for (const std::string& name : shown) {
+      auto it = moment.find(name);
+      if (it == moment.end() || !seen.insert(name).second) continue;
+      std::string problem = stageProblem(moment, it->second, isReachable(reach, name) ? kPulseReach : 0.0f);
+      if (!problem.empty()) report("object \"" + name + "\" in \"" + g.moment + "\" " + problem);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,12 +188,21 @@ int main(int argc, char** argv) {
       std::printf("scene %s: %s\n", scene.file.c_str(), problem.c_str());
       ++problems;
     };
+    // The moments of a level, or of the menu or the end once its script is in it.
+    std::span<const bw::LiveGroup> groups;
+    if (levelHere) groups = bw::liveGroups(index);
+    if (index < bw::scenes::kCount && classes.count(std::string(bw::scenes::kSceneScript[index])))
+      if (groups.empty()) groups = bw::check::shellLiveGroups(index);
+    std::vector<std::string> toolNames, toolTags;
+    if (levelHere) toolsOf(index, toolNames, toolTags);
+    std::vector<bw::check::Reachable> reach = bw::check::reachables(placed, toolNames, toolTags, groups);
     if (levelHere) {
       for (const bw::Lookup& l : bw::dragLookups(index)) wanted.push_back({"the drag tools", l});
       for (const bw::RestPlace& rest : bw::restPlaces(index)) {
         auto it = placed.find(rest.object);
         if (it == placed.end()) continue;  // reported below, if looked up
-        std::string problem = bw::check::restProblem(placed, it->second, rest);
+        float pulse = isReachable(reach, rest.object) ? bw::check::kPulseReach : 0.0f;
+        std::string problem = bw::check::restProblem(placed, it->second, rest, pulse);
         if (!problem.empty()) report("object \"" + std::string(rest.object) + "\" " + problem);
       }
       for (const bw::PathWalk& walk : bw::pathWalks(index)) {
@@ -148,6 +210,11 @@ int main(int argc, char** argv) {
         if (!problem.empty()) report("path \"" + std::string(walk.path) + "\" " + problem);
       }
     }
+    for (const bw::LiveGroup& g : groups) {
+      for (const bw::LivePlace& p : g.places) wanted.push_back({"the moments", {p.object, Needs::Object}});
+      for (const char* name : g.live) wanted.push_back({"the moments", {name, Needs::Object}});
+    }
+    checkHitAreas(placed, reach, groups, report);
     std::set<std::string> reported;
     for (const auto& [who, l] : wanted) {
       std::string problem = lookupProblem(scene, placed, l);
@@ -155,6 +222,10 @@ int main(int argc, char** argv) {
       report(problem + " (used by " + who + ")");
     }
   }
-  if (problems == 0) std::printf("bw-check-scenes: %zu scenes, every looked-up name is there\n", build.scenes.size());
+  if (problems == 0)
+    std::printf(
+        "bw-check-scenes: %zu scenes, every looked-up name is there, every hit area is big enough and apart from "
+        "the others live with it\n",
+        build.scenes.size());
   return problems == 0 ? 0 : 1;
 }

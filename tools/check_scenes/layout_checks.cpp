@@ -9,10 +9,6 @@
 namespace bw::check {
 namespace {
 
-// Half the stage: the 16:9 design area at camera half-height 3.
-constexpr float kStageHalfHeight = 3.0f;
-constexpr float kStageHalfWidth = kStageHalfHeight * 16.0f / 9.0f;
-
 // A path starts where its walker stands to within this (world units).
 constexpr float kJoinSlack = 0.01f;
 // Every point of a cutting path lies within this of its piece's box, and
@@ -20,27 +16,7 @@ constexpr float kJoinSlack = 0.01f;
 constexpr float kOutlineMargin = 0.3f;
 constexpr float kSideReach = 0.15f;
 
-// Where an object's own sprite lies, as [min, max] along x and y.
-struct Extent {
-  float minX, maxX, minY, maxY;
-};
-
-// The art's box with the pivot at `at`, turned by `degrees` about it.
-Extent artAt(const Placed& o, Vec2 at, float degrees) {
-  const SpriteComponent& s = *o.desc->sprite;
-  float w = s.size.x * std::fabs(o.scale.x), h = s.size.y * std::fabs(o.scale.y);
-  float left = -s.pivot.x * w, right = (1.0f - s.pivot.x) * w;
-  float bottom = -s.pivot.y * h, top = (1.0f - s.pivot.y) * h;
-  float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), n = std::sin(a);
-  Extent e{1e9f, -1e9f, 1e9f, -1e9f};
-  for (float cx : {left, right})
-    for (float cy : {bottom, top}) {
-      float x = at.x + cx * c - cy * n, y = at.y + cx * n + cy * c;
-      e = {std::min(e.minX, x), std::max(e.maxX, x), std::min(e.minY, y), std::max(e.maxY, y)};
-    }
-  return e;
-}
-
+Extent artAt(const Placed& o, Vec2 at, float degrees) { return check::artAt(o, at, degrees, o.scale); }
 Extent artAt(const Placed& o) { return artAt(o, o.position, o.desc->rotation); }
 
 // A foreground piece drawn in front of `order` (a door post at the stage
@@ -72,35 +48,74 @@ float outside(const Extent& e, float x, float y) {
 
 }  // namespace
 
-void place(const std::vector<ObjectDesc>& objects, Placement& out, Vec2 origin, Vec2 scale) {
+Extent artAt(const Placed& o, Vec2 at, float degrees, Vec2 scale) {
+  const SpriteComponent& s = *o.desc->sprite;
+  // Signed: a mirrored sprite lies on the other side of its pivot.
+  float w = s.size.x * scale.x, h = s.size.y * scale.y;
+  float left = -s.pivot.x * w, right = (1.0f - s.pivot.x) * w;
+  float bottom = -s.pivot.y * h, top = (1.0f - s.pivot.y) * h;
+  float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), n = std::sin(a);
+  Extent e{1e9f, -1e9f, 1e9f, -1e9f};
+  for (float cx : {left, right})
+    for (float cy : {bottom, top}) {
+      float x = at.x + cx * c - cy * n, y = at.y + cx * n + cy * c;
+      e = {std::min(e.minX, x), std::max(e.maxX, x), std::min(e.minY, y), std::max(e.maxY, y)};
+    }
+  return e;
+}
+
+Vec2 grownScale(const Placed& o, float grow) {
+  auto axis = [&](float world, float local) {
+    if (local == 0.0f) return world;
+    return world * (std::fabs(local) + grow) / std::fabs(local);
+  };
+  return {axis(o.scale.x, o.desc->scale.x), axis(o.scale.y, o.desc->scale.y)};
+}
+
+void place(const std::vector<ObjectDesc>& objects, Placement& out, Vec2 origin, Vec2 scale, bool active) {
   for (const ObjectDesc& o : objects) {
     Placed p{&o,
              {origin.x + o.position.x * scale.x, origin.y + o.position.y * scale.y},
-             {scale.x * o.scale.x, scale.y * o.scale.y}};
+             {scale.x * o.scale.x, scale.y * o.scale.y},
+             active && o.active};
     out.emplace(o.name, p);
-    place(o.children, out, p.position, p.scale);
+    place(o.children, out, p.position, p.scale, p.active);
   }
 }
 
-std::string restProblem(const Placement& placed, const Placed& o, const RestPlace& rest) {
-  if (!o.desc->sprite) return {};
-  Vec2 at{rest.x.value_or(o.position.x), rest.y.value_or(o.position.y)};
-  Extent e = artAt(o, at, o.desc->rotation + rest.rotation);
+namespace {
+
+// Why the art `e` of a parked object shows on the stage along the axis its
+// rest names, or empty.
+std::string showsAtRest(const Placement& placed, const Placed& o, const RestPlace& rest, const Extent& e,
+                        const char* how) {
   int order = o.desc->sprite->order;
-  char text[200];
+  char text[240];
   if (rest.x && e.minX < kStageHalfWidth && e.maxX > -kStageHalfWidth &&
       !coveredBy(placed, order, true, std::max(e.minX, -kStageHalfWidth), std::min(e.maxX, kStageHalfWidth))) {
-    std::snprintf(text, sizeof text, "rests at x %.3f with its art across the stage edge (x %.2f to %.2f)", *rest.x,
-                  e.minX, e.maxX);
+    std::snprintf(text, sizeof text, "rests at x %.3f with its art across the stage edge%s (x %.2f to %.2f)", *rest.x,
+                  how, e.minX, e.maxX);
     return text;
   }
   if (rest.y && e.minY < kStageHalfHeight && e.maxY > -kStageHalfHeight &&
       !coveredBy(placed, order, false, std::max(e.minY, -kStageHalfHeight), std::min(e.maxY, kStageHalfHeight))) {
-    std::snprintf(text, sizeof text, "rests at y %.3f with its art across the stage edge (y %.2f to %.2f)", *rest.y,
-                  e.minY, e.maxY);
+    std::snprintf(text, sizeof text, "rests at y %.3f with its art across the stage edge%s (y %.2f to %.2f)", *rest.y,
+                  how, e.minY, e.maxY);
     return text;
   }
   return {};
+}
+
+}  // namespace
+
+std::string restProblem(const Placement& placed, const Placed& o, const RestPlace& rest, float pulse) {
+  if (!o.desc->sprite) return {};
+  Vec2 at{rest.x.value_or(o.position.x), rest.y.value_or(o.position.y)};
+  float turn = o.desc->rotation + rest.rotation;
+  std::string problem = showsAtRest(placed, o, rest, artAt(o, at, turn), "");
+  if (problem.empty() && pulse > 0.0f)
+    problem = showsAtRest(placed, o, rest, artAt(o, at, turn, grownScale(o, pulse)), " while it pulses");
+  return problem;
 }
 
 std::string walkProblem(const SceneDesc& scene, const Placement& placed, const PathWalk& walk) {

@@ -5,9 +5,7 @@
 // Kivra is initialised for a child audience.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
-#include <sstream>
 
 #include "app/sim_setup.h"
 #include "state/scenes.h"
@@ -31,21 +29,6 @@ std::string tagsOf(const std::string& line) {
 }
 constexpr const char* kChildTags = "true G false";
 
-// An input script with every time moved by `by` seconds, leaving out the
-// test-only scene loads (the game's own buttons lead on here).
-std::string shifted(const std::string& script, double by) {
-  std::istringstream in(script);
-  std::ostringstream out;
-  std::string line;
-  static const std::regex at(R"(^at\s+([0-9.]+)\s+(.*)$)");
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (!std::regex_match(line, m, at) || m[2].str().rfind("load ", 0) == 0) continue;
-    out << "at " << std::stod(m[1].str()) + by << " " << m[2].str() << "\n";
-  }
-  return out.str();
-}
-
 // [SECTION] The game's own requests
 
 TEST(ChildDirected, EveryRequestFromTheMenuThroughLevel1IsTaggedForChildren) {
@@ -65,9 +48,9 @@ TEST(ChildDirected, EveryRequestFromTheMenuThroughLevel1IsTaggedForChildren) {
       double t = std::stod(member(lines[scanned], "t"));
       visited.insert(index);
       if (index == scenes::kLevel1) {
-        run.input(shifted(test::readFile(std::string(BW_TEST_SCENES) + "/level1_playthrough.txt"), t));
+        run.input(test::shiftedScript(test::readFile(std::string(BW_TEST_SCENES) + "/level1_playthrough.txt"), t));
       }
-      if (index == scenes::kLoading) run.input(shifted("at 2.6 close-ad\n", t));
+      if (index == scenes::kLoading) run.input(test::shiftedScript("at 2.6 close-ad\n", t));
     }
   }
   // Level 1 was played to its end: the loading scene asked for its interstitial.

@@ -5,9 +5,6 @@
 // full-screen test ad is closed.
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <sstream>
-
 #include "app/sim_setup.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
@@ -19,38 +16,22 @@ namespace {
 
 class WholeGame : public test::GameStateTest {};
 
-// A playthrough with every time moved by `by` seconds, leaving out the
-// test-only scene loads (the game's own buttons lead on here).
-std::string shifted(const std::string& script, double by) {
-  std::istringstream in(script);
-  std::ostringstream out;
-  std::string line;
-  static const std::regex at(R"(^at\s+([0-9.]+)\s+(.*)$)");
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (!std::regex_match(line, m, at)) continue;
-    if (m[2].str().rfind("load ", 0) == 0) continue;
-    out << "at " << std::stod(m[1].str()) + by << " " << m[2].str() << "\n";
-  }
-  return out.str();
-}
-
 std::string playthrough(const char* name) { return test::readFile(std::string(BW_TEST_SCENES) + "/" + name); }
 
 // What to do when a scene starts, by its index; `t` is its start time.
 std::string onStart(int index, double t) {
   switch (index) {
     case scenes::kMainMenu:
-      return shifted("at 7.0 tap @playButton\n", t);
+      return test::shiftedScript("at 7.0 tap @playButton\n", t);
     case scenes::kLoading:
-      return shifted("at 2.6 close-ad\n", t);
+      return test::shiftedScript("at 2.6 close-ad\n", t);
     case scenes::kLevel1:
-      return shifted(playthrough("level1_playthrough.txt"), t);
+      return test::shiftedScript(playthrough("level1_playthrough.txt"), t);
     case scenes::kLevel2:
-      return shifted(playthrough("level2_playthrough.txt"), t);
+      return test::shiftedScript(playthrough("level2_playthrough.txt"), t);
     case scenes::kLevel3:
       // Written to start at 0.5 s (after a load from the menu).
-      return shifted(playthrough("level3_playthrough.txt"), t - 0.5);
+      return test::shiftedScript(playthrough("level3_playthrough.txt"), t - 0.5);
     default:
       return {};
   }
@@ -74,9 +55,9 @@ TEST_F(WholeGame, FromTheMenuThroughEveryLevelTwiceAndHome) {
       visited.push_back(index);
       if (index == scenes::kEnd) {
         // Close the interstitial; play again the first time, home the second.
-        run.input(shifted(++endVisits == 1 ? "at 4.0 close-ad\nat 8.0 tap @reloadButton\n"
-                                           : "at 4.0 close-ad\nat 8.0 tap @homeButton\n",
-                          t));
+        run.input(test::shiftedScript(++endVisits == 1 ? "at 4.0 close-ad\nat 8.0 tap @reloadButton\n"
+                                                       : "at 4.0 close-ad\nat 8.0 tap @homeButton\n",
+                                      t));
       } else {
         run.input(onStart(index, t));
       }

@@ -45,19 +45,7 @@ class AssetFolder {
   const fs::path& path() const { return dir_; }
 
   // The loader's message, or "" when the scene loads.
-  std::string loadError() const {
-    LoadContext ctx;
-    ctx.paths.root = dir_;
-    ctx.paths.fallback = BW_TEST_ASSETS;
-    ctx.registry = &test::gameRegistry();
-    ctx.clipLength = clipLengthFrom(ctx.paths);
-    try {
-      loadBuild(ctx);
-    } catch (const LoadError& e) {
-      return e.what();
-    }
-    return "";
-  }
+  std::string loadError() const { return test::loadErrorOf(dir_, test::gameRegistry()); }
 
  private:
   fs::path dir_;

@@ -29,17 +29,7 @@ std::string loadError(const std::vector<std::string>& scenes, const char* buildJ
   if (buildJson) std::ofstream(folder.path() / "scenes" / "build.json") << buildJson;
   ScriptRegistry reg;
   reg.add<Field3>();
-  LoadContext ctx;
-  ctx.paths.root = folder.path();
-  ctx.paths.fallback = BW_TEST_ASSETS;
-  ctx.registry = &reg;
-  ctx.clipLength = clipLengthFrom(ctx.paths);
-  try {
-    loadBuild(ctx);
-  } catch (const LoadError& e) {
-    return e.what();
-  }
-  return "";
+  return test::loadErrorOf(folder.path(), reg);
 }
 
 std::string scene(const std::string& objects) { return R"({"name": "X", "objects": [)" + objects + "]}"; }

@@ -76,6 +76,7 @@ TEST_F(Level2, APlaythroughReachesTheNextButtonAndLeadsToLevel3) {
     EXPECT_FLOAT_EQ(alpha(*run, layer), 0.0f) << layer << ": clean lamps and windscreen";
   EXPECT_EQ(run->rt().find("bumper2").localScale(), (Vec3{1, 1, 0})) << "the chosen bumper is on";
   EXPECT_EQ(run->rt().find("bumper1").localScale(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(GameManager::Instance().bumperChosen, 2) << "remembered for the bus's later scenes";
   EXPECT_EQ(run->rt().find("bonut").localScale(), (Vec3{0, 0, 0})) << "the bonnet is closed again";
   EXPECT_EQ(run->rt().find("wellDone").localScale(), (Vec3{0, 0, 0}));
   EXPECT_EQ(run->rt().find("carWiper1").color(), kShown);

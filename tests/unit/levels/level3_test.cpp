@@ -12,6 +12,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "levels/level3/scene_03.h"
+#include "state/game_manager.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
@@ -304,6 +305,23 @@ TEST_F(Level3, TheBadgeBouncesInAndVanishesAsTheNextButtonShows) {
   run->runUntil(run->sim().time() + 0.2);
   EXPECT_EQ(run->rt().find("textGreat").localScale(), (Vec3{0, 0, 0}));
   EXPECT_TRUE(run->rt().find("nextButton").buttonEnabled());
+}
+
+TEST_F(Level3, TheBusWearsTheBumperTheChildChoseInLevel2) {
+  // Level 2's rack: 1 red, 2 blue, 3 green; none chosen yet shows the blue one.
+  for (int chosen : {0, 1, 2, 3}) {
+    for (int scene : {scenes::kLevel3, scenes::kEnd}) {
+      SCOPED_TRACE("chosen " + std::to_string(chosen) + ", scene " + std::to_string(scene));
+      GameManager::Instance().bumperChosen = chosen;
+      auto run = level3("", scene);
+      run->frames(1);
+      int shown = chosen == 0 ? 2 : chosen;
+      for (int b = 1; b <= 3; ++b) {
+        SceneObject bumper = run->rt().find("bumper" + std::to_string(b));
+        EXPECT_EQ(run->rt().activeInHierarchy(bumper.id()), b == shown) << "bumper" << b;
+      }
+    }
+  }
 }
 
 }  // namespace
