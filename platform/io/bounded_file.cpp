@@ -75,11 +75,16 @@ bool readBoundedFile(const std::filesystem::path& file, std::string& out, std::s
   return true;
 }
 
-std::string shortName(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  if (text.size() <= kShown + 20) return std::string(text);
-  return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " characters)";
+namespace {
+std::string cutText(std::string_view text, std::size_t shown, std::size_t slack) {
+  if (text.size() <= shown + slack) return std::string(text);
+  return std::string(text.substr(0, shown)) + "... (" + std::to_string(text.size()) + " characters)";
 }
+}  // namespace
+
+std::string shortName(std::string_view text) { return cutText(text, 40, 20); }
+
+std::string shownPath(const std::filesystem::path& file) { return cutText(file.string(), 4096, 0); }
 
 JsonDepth jsonDepth(std::string_view text, int limit) {
   JsonDepth d;

@@ -33,6 +33,11 @@ bool readBoundedFile(const std::filesystem::path& file, std::string& out, std::s
 /// 40 characters with its length, so a 300-character name stays readable.
 std::string shortName(std::string_view text);
 
+/// A file's place on disk for a message: shown whole (an engineer needs the
+/// full path to find the file), cut only past the longest path a system
+/// accepts, so a path built from a runaway name still gives a short line.
+std::string shownPath(const std::filesystem::path& file);
+
 /// Deepest nesting of [ ] and { } outside strings in JSON text, and where
 /// the first bracket past `limit` opens (a byte offset), so a reader can
 /// refuse a deep document before the JSON library recurses into it.

@@ -440,7 +440,7 @@ json parseFile(const std::filesystem::path& file, const std::string& label) {
   std::string text, error;
   if (!readBoundedFile(file, text, error)) {
     if (error == "not found") error = "file not found";
-    throw LoadError("scene " + label + ": " + error + " (" + shortName(file.string()) + ")");
+    throw LoadError("scene " + label + ": " + error + " (" + shownPath(file) + ")");
   }
   return parseText(text, label);
 }

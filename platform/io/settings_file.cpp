@@ -190,7 +190,7 @@ bool loadSettingsFile(const std::filesystem::path& file, Settings& out, std::str
   std::string label = shortName(file.filename().string());
   std::string text;
   if (!readBoundedFile(file, text, error)) {
-    error = label + " (" + shortName(file.string()) + "): " + error;
+    error = label + " (" + shownPath(file) + "): " + error;
     return false;
   }
   try {
