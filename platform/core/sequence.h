@@ -12,7 +12,21 @@
 // the starter goes on; a wait of 0 still lasts until the next frame.
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace bw::coro {
+using coro::coroutine_handle;
+using coro::suspend_always;
+}  // namespace bw::coro
+#else
+// The web build's C++ library (emscripten 3.1, of LLVM 14) still keeps the
+// coroutine types in std::experimental; the compiler finds them there.
+#include <experimental/coroutine>
+namespace bw::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace bw::coro
+#endif
 #include <exception>
 #include <utility>
 
@@ -25,12 +39,12 @@ class Sequence {
     std::exception_ptr error;  // an error the body raised, rethrown by the runtime
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : handle_(h) {}

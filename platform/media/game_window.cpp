@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/media/renderer.h"
@@ -84,6 +85,17 @@ Vec2 GameWindow::toTarget(float windowX, float windowY) const {
   float sx = windowW_ > 0 ? static_cast<float>(outputW_) / static_cast<float>(windowW_) : 1.0f;
   float sy = windowH_ > 0 ? static_cast<float>(outputH_) / static_cast<float>(windowH_) : 1.0f;
   return {windowX * sx, windowY * sy};
+}
+
+ScreenLayout GameWindow::layoutInWindowUnits() const {
+  double sx = outputW_ > 0 ? static_cast<double>(windowW_) / outputW_ : 1.0;
+  double sy = outputH_ > 0 ? static_cast<double>(windowH_) / outputH_ : 1.0;
+  auto scaled = [&](const PixelRect& r) {
+    auto x0 = static_cast<int>(std::lround(r.x * sx)), y0 = static_cast<int>(std::lround(r.y * sy));
+    auto x1 = static_cast<int>(std::lround((r.x + r.w) * sx)), y1 = static_cast<int>(std::lround((r.y + r.h) * sy));
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+  };
+  return {scaled(layout_.view), layout_.banner.w > 0 ? scaled(layout_.banner) : PixelRect{}};
 }
 
 void GameWindow::deliver(Runtime& rt, const RawPointer& raw) {

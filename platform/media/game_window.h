@@ -55,6 +55,9 @@ class GameWindow {
 
   /// Where the design area sits in the window, in renderer pixels.
   const PixelRect& designArea() const { return area_; }
+  /// The scene's and the banner strip's places in window points (CSS pixels
+  /// in a browser), which differ from renderer pixels on high-density screens.
+  ScreenLayout layoutInWindowUnits() const;
 
  private:
   void updateArea(Runtime* rt);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -68,19 +69,51 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
   std::string tried;
+  bool found = false;
   for (const auto& folder : folders_) {
     std::filesystem::path file = folder / (clip + ".wav");
-    if (!std::filesystem::exists(file)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
       tried += (tried.empty() ? "" : ", ") + file.string();
       continue;
     }
+    found = true;
     c = Mix_LoadWAV(file.string().c_str());
     if (!c) logWarning("sound \"" + clip + "\": " + file.string() + ": " + Mix_GetError());
     break;
   }
-  if (!c && !tried.empty()) logWarning("sound \"" + clip + "\": no " + clip + ".wav (looked in " + tried + ")");
+  if (!found && maker_) {
+    c = made(clip);
+  } else if (!found) {
+    logWarning("sound \"" + clip + "\": no " + clip + ".wav (looked in " + tried + ")");
+  }
   chunks_.emplace(clip, c);
   return c;
+}
+
+Mix_Chunk* MixerAudio::made(const std::string& clip) {
+  std::string error;
+  std::optional<std::vector<char>> wav = maker_(clip, error);
+  if (!wav) {
+    logWarning("sound \"" + clip + "\": " + error);
+    return nullptr;
+  }
+  // The mixer converts the clip to the device's format as it reads it, so
+  // the bytes are not needed afterwards.
+  SDL_RWops* rw = SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size()));
+  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!c) logWarning("sound \"" + clip + "\": " + Mix_GetError());
+  return c;
+}
+
+bool MixerAudio::prepareNext(const std::vector<std::string>& clips) {
+  if (!open_) return false;
+  for (const std::string& clip : clips) {
+    if (chunks_.contains(clip)) continue;
+    chunk(clip);
+    return true;
+  }
+  return false;
 }
 
 int MixerAudio::idFor(int channel) const {

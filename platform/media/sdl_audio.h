@@ -11,11 +11,15 @@
 // LIMITATIONS: without a sound device the game runs silent; the runtime's
 //   is-playing clock does not depend on the device.
 // DEPENDENCIES: clips are read lazily, as <clip>.wav from the first of the
-//   sound folders that has it, and kept for the rest of the run.
+//   sound folders that has it, and kept for the rest of the run. A clip no
+//   folder has comes from the clip maker, if one is set: the web build ships
+//   the sound recipes, not their rendered files, and renders them here.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +41,15 @@ class MixerAudio final : public AudioBackend {
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
+
+  /// The bytes of a WAV file for a clip (nullopt with a reason when it cannot be made).
+  using ClipMaker = std::function<std::optional<std::vector<char>>(const std::string& clip, std::string& error)>;
+  void setClipMaker(ClipMaker maker) { maker_ = std::move(maker); }
+
+  /// Get the first clip of `clips` that is not ready yet ready now (read or
+  /// made), so that making the clips can be spread over frames before they
+  /// are played. False when every one is ready, or before the device is open.
+  bool prepareNext(const std::vector<std::string>& clips);
 
   /// Open the sound device; false (with a reason) when there is none.
   bool open(std::string& error);
@@ -64,7 +77,10 @@ class MixerAudio final : public AudioBackend {
     float volume = 1.0f;
     bool loop = false;
   };
+  Mix_Chunk* made(const std::string& clip);
+
   std::vector<std::filesystem::path> folders_;
+  ClipMaker maker_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr: missing (warned once)
   std::vector<uint32_t> generation_;                    // per channel
   std::vector<Pending> pending_;

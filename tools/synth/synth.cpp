@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
 namespace bw::synth {
 namespace {
@@ -319,17 +320,17 @@ std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate) {
   return samples;
 }
 
-bool writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,
-              std::string& error) {
+std::optional<std::vector<char>> wavBytes(std::span<const std::int16_t> samples, int sampleRate,
+                                          std::string& error) {
   constexpr std::uint32_t kHeaderBytes = 36;  // RIFF header after its size field, without data
   constexpr std::uint32_t kBytesPerSample = 2;
   if (sampleRate <= 0) {
-    error = path.string() + ": sample rate must be positive";
-    return false;
+    error = "sample rate must be positive";
+    return std::nullopt;
   }
   if (samples.size() > (0xFFFFFFFFu - kHeaderBytes) / kBytesPerSample) {
-    error = path.string() + ": too many samples for a WAV file";
-    return false;
+    error = "too many samples for a WAV file";
+    return std::nullopt;
   }
   const auto dataBytes = static_cast<std::uint32_t>(samples.size() * kBytesPerSample);
   const auto rate = static_cast<std::uint32_t>(sampleRate);
@@ -348,7 +349,17 @@ bool writeWav(const std::filesystem::path& path, std::span<const std::int16_t> s
   putText(bytes, "data");
   putLittleEndian(bytes, dataBytes, 4);
   for (const std::int16_t s : samples) putLittleEndian(bytes, static_cast<std::uint16_t>(s), 2);
+  return bytes;
+}
 
+bool writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,
+              std::string& error) {
+  auto made = wavBytes(samples, sampleRate, error);
+  if (!made) {
+    error = path.string() + ": " + error;
+    return false;
+  }
+  const std::vector<char>& bytes = *made;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     error = path.string() + ": cannot create the file";

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ std::size_t recipeSampleCount(const Recipe& recipe, int sampleRate = kDefaultSam
 
 // Renders the clip as 16-bit mono samples. Same recipe, same samples.
 std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate = kDefaultSampleRate);
+
+// The bytes of a 16-bit mono PCM WAV file of these samples (the web build
+// hands them to the mixer without a file); nullopt with `error` set when the
+// rate or the length cannot be written.
+std::optional<std::vector<char>> wavBytes(std::span<const std::int16_t> samples, int sampleRate,
+                                          std::string& error);
 
 // Writes 16-bit mono PCM WAV. Returns false and sets `error` on failure.
 bool writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,

@@ -1,0 +1,90 @@
+// Game: the game program's parts (window, sound, physics, ad networks and
+// the runtime) and one frame of its loop. The desktop program runs frames in
+// a loop of its own; the browser calls frame() from its animation frames.
+//
+// STARTUP: start() reads the settings, reads and checks the scenes (on a
+//   second thread where there are threads) while the window opens, and
+//   loads the main menu. The sound device opens after the first frame is on
+//   screen, so the menu shows at once.
+// TRACE: with --trace, the runtime's trace (the simulator's events, see
+//   docs/simulator.md) goes to standard output, one JSON object per line,
+//   stamped with the game's own clock. The web page turns it on with ?trace.
+// DEPENDENCIES: game_window (drawing, input), sdl_audio (sound), the test ad
+//   networks (game_ads), the game's scripts.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/core/trace.h"
+#include "platform/io/assets.h"
+#include "platform/media/game_window.h"
+#include "platform/media/sdl_audio.h"
+#include "platform/physics/box2d_physics.h"
+
+namespace bw {
+
+struct GameOptions {
+  std::filesystem::path assets;   // empty: the game's own
+  bool trace = false;             // the runtime's trace on standard output
+};
+
+/// Exit codes of the game program.
+enum GameExit : int { kGameDone = 0, kGameNoDisplay = 1, kGameBadCommandLine = 2, kGameBadAsset = 3 };
+
+/// Read the command line. Returns an exit code when the program should stop
+/// at once (--help, --version: kGameDone; a mistake: kGameBadCommandLine),
+/// with the text to show in `message` (for standard output on kGameDone,
+/// standard error otherwise).
+std::optional<int> parseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::string& message);
+
+class Game {
+ public:
+  Game();
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  /// Load, open the window and start the main menu. Returns kGameDone when
+  /// the game can run, else the exit code, with the reason on standard error.
+  int start(const GameOptions& options);
+  /// One frame: input, ads, the runtime, drawing. False once the player has
+  /// closed the window.
+  bool frame();
+  /// After the last frame: the frame-rate report and the ad networks' goodbye.
+  void finish();
+
+  /// Milliseconds of work the last frame() took (not counting the wait for
+  /// the display).
+  double lastFrameWorkMs() const { return lastWorkMs_; }
+  const Runtime* runtime() const { return runtime_.get(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void afterFirstFrame();
+  void traceLayout();
+
+  Clock::time_point started_ = Clock::now();
+  double loadedMs_ = 0.0;      // after start(): scenes read and checked
+  double windowOpenMs_ = 0.0;  // after start(): window open and shown
+  ScriptRegistry registry_;
+  GameWindow window_;
+  std::unique_ptr<MixerAudio> audio_;
+  Box2DPhysics physics_;
+  std::unique_ptr<Trace> trace_;
+  std::unique_ptr<Runtime> runtime_;
+  std::optional<ScreenLayout> tracedLayout_;
+  std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays
+  Clock::time_point last_;
+  bool first_ = true;
+  bool finished_ = false;
+  double lastWorkMs_ = 0.0;
+};
+
+}  // namespace bw
