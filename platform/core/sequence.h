@@ -15,8 +15,8 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace bw::coro {
-using coro::coroutine_handle;
-using coro::suspend_always;
+using std::coroutine_handle;
+using std::suspend_always;
 }  // namespace bw::coro
 #else
 // The web build's C++ library (emscripten 3.1, of LLVM 14) still keeps the
