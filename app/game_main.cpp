@@ -44,7 +44,12 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // The game lives as long as the page: the browser's loop owns it.
   auto* game = new bw::Game();
-  if (int code = game->start(options); code != bw::kGameDone) return code;
+  try {
+    if (int code = game->start(options); code != bw::kGameDone) return code;
+  } catch (const std::exception& e) {
+    std::cerr << "bus-workshop: " << e.what() << '\n';
+    return 1;
+  }
   emscripten_set_main_loop_arg(browserFrame, game, 0, 1);
   return 0;
 #else

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -25,7 +26,8 @@ namespace {
 constexpr int kNativeBucket = INT_MIN;  // PNGs: one texture at the file's own size
 constexpr int kPreviewOctaves = 2;      // a preview is rasterised at 1/4 of the size
 constexpr int kMinPreviewWidth = 8;     // pixels
-constexpr int kMaxWorkers = 4;          // background rasterising threads
+[[maybe_unused]] constexpr int kMaxWorkers = 4;  // background rasterising threads
+constexpr double kMainThreadBudgetMs = 4.0;  // per frame, for background jobs where there are no threads
 constexpr int64_t kEvictEvery = 60;     // frames between eviction sweeps
 
 // A raster serves a draw when the draw is no larger than it (never blurred by
@@ -58,6 +60,16 @@ bool readFile(const std::filesystem::path& file, std::string& out) {
   ss << in.rdbuf();
   out = ss.str();
   return true;
+}
+
+// Threads for background rasterising: one core is left to the game.
+int backgroundWorkers() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;  // a browser build without threads: collect() runs the jobs
+#else
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, kMaxWorkers);
+#endif
 }
 
 }  // namespace
@@ -187,6 +199,25 @@ struct ImageCache::Pool {
     }
   }
 
+  // Without threads (the web build) the queued jobs run on the calling
+  // thread, a few at a time: as many as fit in `budgetMs`, at least one.
+  bool threaded() const { return !threads.empty(); }
+  void runQueued(double budgetMs) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      Job job;
+      {
+        std::lock_guard lock(mutex);
+        if (jobs.empty()) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+        ++running;
+      }
+      run(job);
+      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs) return;
+    }
+  }
+
   std::vector<Done> takeDone() {
     std::lock_guard lock(mutex);
     return std::exchange(done, {});
@@ -280,8 +311,7 @@ ImageCache::ImageCache(SDL_Renderer* renderer, AssetPaths paths, Mode mode)
     maxSide_ = std::min({maxSide_, info.max_texture_width, info.max_texture_height});
   }
   if (mode_ == Mode::Progressive) {
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
-    pool_ = std::make_unique<Pool>(std::clamp(cores - 1, 1, kMaxWorkers));
+    pool_ = std::make_unique<Pool>(backgroundWorkers());
   }
 }
 
@@ -402,6 +432,7 @@ void ImageCache::addRaster(Image& img, int bucket, SDL_Surface* surface) {
 
 void ImageCache::collect() {
   if (!pool_) return;
+  if (!pool_->threaded()) pool_->runQueued(kMainThreadBudgetMs);
   for (Pool::Done& d : pool_->takeDone()) {
     std::erase(d.image->pending, d.bucket);
     addRaster(*d.image, d.bucket, d.surface);
