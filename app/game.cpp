@@ -205,6 +205,13 @@ void Game::traceLayout() {
   trace_->eventRaw("layout", "\"view\":" + rect(now.view) + ",\"banner\":" + rect(now.banner));
 }
 
+std::optional<Vec2> Game::whereInWindow(const std::string& name) const {
+  if (!runtime_) return std::nullopt;
+  SceneObject o = runtime_->find(name);
+  if (!o.exists()) return std::nullopt;
+  return window_.windowPointOf(runtime_->camera().worldToScreen(runtime_->bounds(o.id()).center()));
+}
+
 void Game::finish() {
   if (finished_ || !runtime_) return;
   finished_ = true;

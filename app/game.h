@@ -64,6 +64,12 @@ class Game {
   double lastFrameWorkMs() const { return lastWorkMs_; }
   const Runtime* runtime() const { return runtime_.get(); }
 
+  /// Where a finger would aim at the object of this name (the centre of what
+  /// it draws, as the simulator's @name), in window points from the window's
+  /// top-left; nullopt when no such object is live. For tests and for a
+  /// person debugging in a browser.
+  std::optional<Vec2> whereInWindow(const std::string& name) const;
+
  private:
   using Clock = std::chrono::steady_clock;
 

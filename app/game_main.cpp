@@ -6,6 +6,7 @@
 // the same frame(), and each one is reported to the page for its frame-time
 // figures (Module.busWorkshopFrame, web/index.html).
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ EM_JS(void, reportFrameToPage, (double workMs), {
 
 namespace {
 
+bw::Game* theGame = nullptr;
+
 void browserFrame(void* arg) {
   auto* game = static_cast<bw::Game*>(arg);
   if (!game->frame()) {
@@ -32,6 +35,15 @@ void browserFrame(void* arg) {
 }
 
 }  // namespace
+// Where an object is on the page, for tests and debugging:
+// Module.ccall('busWorkshopWhere', 'string', ['string'], ['playButton'])
+// gives "[x,y]" in CSS pixels from the canvas's top-left, or "null".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busWorkshopWhere(const char* name) {
+  static std::string answer;
+  std::optional<bw::Vec2> p = theGame && name ? theGame->whereInWindow(name) : std::nullopt;
+  answer = p ? "[" + std::to_string(p->x) + "," + std::to_string(p->y) + "]" : "null";
+  return answer.c_str();
+}
 #endif
 
 int main(int argc, char** argv) {
@@ -44,6 +56,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // The game lives as long as the page: the browser's loop owns it.
   auto* game = new bw::Game();
+  theGame = game;
   try {
     if (int code = game->start(options); code != bw::kGameDone) return code;
   } catch (const std::exception& e) {

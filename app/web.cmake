@@ -20,7 +20,10 @@ target_link_options(bus-workshop PRIVATE
   # tap, which must be linked in by name (the names start with a $, so they
   # are kept in a file, away from the shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web_library_funcs.json"
-  -sEXIT_RUNTIME=0)
+  -sEXIT_RUNTIME=0
+  # The page asks the game where an object is (busWorkshopWhere, tests).
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_busWorkshopWhere\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\"]")
 # Each asset is a dependency, so an edited scene or sprite rebuilds the data file.
 file(GLOB_RECURSE bw_web_assets CONFIGURE_DEPENDS "${BW_ASSETS_DIR}/*")
 set_property(TARGET bus-workshop APPEND PROPERTY LINK_DEPENDS ${bw_web_assets} ${BW_FONT_FILE})

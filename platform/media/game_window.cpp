@@ -98,6 +98,14 @@ ScreenLayout GameWindow::layoutInWindowUnits() const {
   return {scaled(layout_.view), layout_.banner.w > 0 ? scaled(layout_.banner) : PixelRect{}};
 }
 
+Vec2 GameWindow::windowPointOf(Vec2 designPoint) const {
+  float sx = outputW_ > 0 ? static_cast<float>(windowW_) / static_cast<float>(outputW_) : 1.0f;
+  float sy = outputH_ > 0 ? static_cast<float>(windowH_) / static_cast<float>(outputH_) : 1.0f;
+  float x = static_cast<float>(area_.x) + designPoint.x;
+  float y = static_cast<float>(area_.y + area_.h) - designPoint.y;
+  return {x * sx, y * sy};
+}
+
 void GameWindow::deliver(Runtime& rt, const RawPointer& raw) {
   if (auto e = router_.route(raw, area_)) rt.pointer(*e);
 }

@@ -58,6 +58,9 @@ class GameWindow {
   /// The scene's and the banner strip's places in window points (CSS pixels
   /// in a browser), which differ from renderer pixels on high-density screens.
   ScreenLayout layoutInWindowUnits() const;
+  /// A point of the design area (pixels, origin bottom-left, as the camera
+  /// gives it) in window points from the window's top-left.
+  Vec2 windowPointOf(Vec2 designPoint) const;
 
  private:
   void updateArea(Runtime* rt);

@@ -1,0 +1,114 @@
+// The web build in headless Chromium, on a landscape phone (844×390 CSS
+// pixels, three device pixels each, touch) and a tablet (1180×820, touch):
+// the page loads, the menu comes, a touch on play starts level 1, and a
+// touch drag of the sandpaper onto the bus completes the first repair, all
+// read from the game's own trace. Then the network goes away and the game
+// still loads from the service worker's cache. Screenshots go to
+// docs/screenshots/web_<device>_<menu|level1>.png.
+//
+// Run by scripts/test-web (which builds the page first); exit code 1 on any failure.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+
+import { GamePage, ensureDir, launchBrowser, repoRoot, serve, viewports } from './game_page.mjs';
+
+const shots = ensureDir(path.join(repoRoot, 'docs/screenshots'));
+let browser;
+let server;
+
+before(async () => {
+  server = await serve();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// The menu, then level 1's first repair, on one device.
+async function playFirstRepair(device) {
+  const context = await browser.newContext(viewports[device]);
+  try {
+    const game = await GamePage.open(context, `${server.url}/index.html?trace`);
+    await game.waitScene(0);
+    const layout = await game.waitFor('layout', (e) => e.ev === 'layout');
+    const { width, height } = viewports[device].viewport;
+    // The scene is 16:9, as large as fits below the banner strip, centred.
+    const [x, y, w, h] = layout.view;
+    assert.ok(x >= 0 && y >= 0 && x + w <= width && y + h <= height, `scene ${layout.view} inside ${width}×${height}`);
+    assert.ok(Math.abs(w / h - 16 / 9) < 0.02, `scene ${w}×${h} is 16:9`);
+
+    await game.startTap();
+    // The menu's play button is live once the bus has driven in.
+    await game.waitFor('the menu to settle', (e) => e.ev === 'sequence' && e.obj === 'MainMenu' && e.op === 'end');
+    await game.page.waitForTimeout(800);
+    await game.page.screenshot({ path: path.join(shots, `web_${device}_menu.png`) });
+
+    const menuEnd = game.events.length;
+    await game.tapObject('playButton');
+    await game.waitScene(2, { from: menuEnd });
+
+    // Level 1: the rack comes, the sandpaper is chosen and rubbed on the bus.
+    const levelStart = game.events.length;
+    await game.waitFor(
+      'the tools rack',
+      (e) => e.ev === 'sequence' && e.name === 'showToolsRack' && e.op === 'end',
+      { from: levelStart },
+    );
+    await game.tapObject('sandPaper');
+    await game.waitCall('Scene_01', 'applyDragSandPaper2', { from: levelStart });
+    await game.page.waitForTimeout(300);
+    const tool = await game.where('sandPaper2');
+    const spot = await game.where('rect1');
+    await game.pressAndSlide(tool, spot);
+    const sanded = () =>
+      game.events.slice(levelStart).some((e) => e.ev === 'call' && e.obj === 'Scene_01' && e.method === 'scratches');
+    await game.rub(spot, sanded, 20000);
+    await game.page.screenshot({ path: path.join(shots, `web_${device}_level1.png`) });
+    await game.touch('touchEnd', spot);
+    assert.ok(sanded(), 'the sanding finished (Scene_01.scratches)');
+    const after = game.events.slice(levelStart);
+    assert.ok(after.some((e) => e.ev === 'sound' && e.obj === 'sandPaperSound' && e.op === 'play'), 'sanding sound');
+    assert.ok(after.some((e) => e.ev === 'sound' && e.obj === 'finalSound' && e.op === 'play'), 'reward sound');
+    // One touch is one press: the rack button was chosen once.
+    const chosen = after.filter((e) => e.ev === 'call' && e.method === 'sandPaperButton');
+    assert.equal(chosen.length, 1, 'one sandPaperButton call for one tap');
+    assert.deepEqual(game.errors, []);
+    const errors = game.events.filter((e) => e.ev === 'log' && e.level === 'error');
+    assert.deepEqual(errors, [], 'no error in the game log');
+  } finally {
+    await context.close();
+  }
+}
+
+test('phone: menu, play, first repair by touch', () => playFirstRepair('phone'));
+test('tablet: menu, play, first repair by touch', () => playFirstRepair('tablet'));
+
+test('offline: after one visit the game loads with no network', async () => {
+  const context = await browser.newContext(viewports.phone);
+  try {
+    const first = await GamePage.open(context, `${server.url}/index.html`);
+    await first.page.waitForFunction(
+      async () => {
+        const reg = await navigator.serviceWorker.ready;
+        if (!reg.active || reg.active.state !== 'activated') return false;
+        const names = await caches.keys();
+        if (names.length === 0) return false;
+        const cache = await caches.open(names[0]);
+        return (await cache.keys()).length >= 10;
+      },
+      null,
+      { timeout: 30000, polling: 200 },
+    );
+    await first.page.close();
+    await context.setOffline(true);
+    const again = await GamePage.open(context, `${server.url}/index.html?trace`);
+    await again.waitScene(0);
+    await again.page.waitForFunction(() => window.busWorkshop.firstFrameAt !== null, null, { timeout: 30000 });
+    assert.deepEqual(again.errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -1,0 +1,185 @@
+// The game's page in headless Chromium, driven the way a child's fingers
+// drive it: shared by the browser test (game.test.mjs) and the browser
+// benchmark (bench/web/frames.mjs).
+//
+// The game's own trace (?trace) arrives as console messages, one JSON event
+// per message, the simulator's events; objects are found on the page with
+// the game's busWorkshopWhere (CSS pixels from the canvas's top-left).
+import { spawn, execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+import fs from 'node:fs';
+
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, '../..');
+
+export const viewports = {
+  phone: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  tablet: { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+};
+
+// Debian's chromium, or the one named in BW_CHROMIUM; users' browsers live
+// in other places.
+export function findChromium() {
+  if (process.env.BW_CHROMIUM) return process.env.BW_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not on PATH under this name
+    }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium, or set BW_CHROMIUM)');
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    // Quiet on a closed network: no update checks, no sync, no first-run pages.
+    args: ['--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Serve build-web/ on a free port of localhost; resolves to { url, stop }.
+export function serve(root = path.join(repoRoot, 'build-web')) {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [path.join(repoRoot, 'web/serve.mjs'), '--root', root, '--port', '0'], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    let out = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`the page server stopped (exit ${code})`)));
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/on (http:\/\/\S+?)\/?\s/);
+      if (m) {
+        server.removeAllListeners('exit');
+        resolve({
+          url: m[1],
+          stop: () =>
+            new Promise((done) => {
+              server.once('exit', done);
+              server.kill('SIGTERM');
+            }),
+        });
+      }
+    });
+  });
+}
+
+// One page of the game with its trace collected as it comes.
+export class GamePage {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+    this.events = [];
+    this.errors = [];
+    page.on('console', (msg) => {
+      const text = msg.text();
+      if (!text.startsWith('{"t":')) return;
+      try {
+        this.events.push(JSON.parse(text));
+      } catch {
+        this.errors.push(`a trace line that is not JSON: ${text}`);
+      }
+    });
+    page.on('pageerror', (e) => this.errors.push(`page error: ${e.message}`));
+  }
+
+  static async open(context, url) {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    const game = new GamePage(page, cdp);
+    await page.goto(url);
+    return game;
+  }
+
+  // The first event matching `test` from index `from` on, waiting up to `ms`.
+  async waitFor(what, test, { ms = 30000, from = 0 } = {}) {
+    const deadline = Date.now() + ms;
+    for (;;) {
+      const found = this.events.slice(from).find(test);
+      if (found) return found;
+      if (this.errors.length) throw new Error(`${this.errors.join('; ')} (waiting for ${what})`);
+      if (Date.now() > deadline) throw new Error(`no ${what} within ${ms / 1000} s`);
+      await this.page.waitForTimeout(50);
+    }
+  }
+
+  waitScene(index, opts) {
+    return this.waitFor(`scene ${index}`, (e) => e.ev === 'scene' && e.index === index, opts);
+  }
+
+  waitCall(obj, method, opts) {
+    return this.waitFor(`call ${obj}.${method}`, (e) => e.ev === 'call' && e.obj === obj && e.method === method, opts);
+  }
+
+  async where(name) {
+    const answer = await this.page.evaluate((n) => Module.ccall('busWorkshopWhere', 'string', ['string'], [n]), name);
+    const p = JSON.parse(answer);
+    if (!p) throw new Error(`no object "${name}" in the game`);
+    return { x: p[0], y: p[1] };
+  }
+
+  // Real touch events through the browser's input pipeline.
+  async touch(type, p) {
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, radiusX: 8, radiusY: 8, force: 1, id: 1 }],
+    });
+  }
+
+  async tap(p) {
+    await this.touch('touchStart', p);
+    await this.page.waitForTimeout(80);
+    await this.touch('touchEnd', p);
+  }
+
+  async tapObject(name) {
+    await this.tap(await this.where(name));
+  }
+
+  // Press the finger at `from`, slide it to `to` in `ms`, and keep it down.
+  async pressAndSlide(from, to, ms = 400) {
+    await this.touch('touchStart', from);
+    const steps = Math.max(2, Math.round(ms / 16));
+    for (let i = 1; i <= steps; i++) {
+      const k = i / steps;
+      await this.touch('touchMove', { x: from.x + (to.x - from.x) * k, y: from.y + (to.y - from.y) * k });
+      await this.page.waitForTimeout(16);
+    }
+  }
+
+  // Rub back and forth around `at` (sanding, brushing) until `done()` or `ms`.
+  async rub(at, done, ms = 15000, reach = 12) {
+    const deadline = Date.now() + ms;
+    let k = 0;
+    while (!done() && Date.now() < deadline) {
+      await this.touch('touchMove', { x: at.x + reach * Math.sin(k / 3), y: at.y + (reach / 2) * Math.cos(k / 5) });
+      await this.page.waitForTimeout(16);
+      k++;
+    }
+  }
+
+  // The page's own start screen: the big play button, once the game runs.
+  async startTap() {
+    await this.page.waitForSelector('#play', { state: 'visible', timeout: 30000 });
+    const box = await this.page.locator('#play').boundingBox();
+    await this.tap({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    await this.page.waitForFunction(() => window.busWorkshop && window.busWorkshop.started, null, { timeout: 10000 });
+  }
+
+  stats() {
+    return this.page.evaluate(() => {
+      const s = window.busWorkshop;
+      return { firstFrameAt: s.firstFrameAt, frames: s.frames, work: [...s.work], intervals: [...s.intervals] };
+    });
+  }
+}
+
+export function ensureDir(dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}
