@@ -40,7 +40,11 @@ async function playFirstRepair(device) {
     assert.ok(x >= 0 && y >= 0 && x + w <= width && y + h <= height, `scene ${layout.view} inside ${width}×${height}`);
     assert.ok(Math.abs(w / h - 16 / 9) < 0.02, `scene ${w}×${h} is 16:9`);
 
+    // The sound device opens after the first frame. (Headless Chromium lets
+    // sound start without a tap, so only the state after it is seen here.)
+    await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext, null, { timeout: 10000 });
     await game.startTap();
+    assert.equal(await game.audioState(), 'running', 'sound plays after the start tap');
     // The menu's play button is live once the bus has driven in.
     await game.waitFor('the menu to settle', (e) => e.ev === 'sequence' && e.obj === 'MainMenu' && e.op === 'end');
     await game.page.waitForTimeout(800);

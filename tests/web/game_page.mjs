@@ -171,6 +171,11 @@ export class GamePage {
     await this.page.waitForFunction(() => window.busWorkshop && window.busWorkshop.started, null, { timeout: 10000 });
   }
 
+  // The state of the game's audio context ("suspended", "running"), or null before the sound device opens.
+  audioState() {
+    return this.page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null));
+  }
+
   stats() {
     return this.page.evaluate(() => {
       const s = window.busWorkshop;
