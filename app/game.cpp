@@ -169,8 +169,8 @@ bool Game::frame() {
   if (trace_) traceLayout();
   // Sounds not made yet are made one per frame, the music first.
   if (!first_) audio_->prepareNext(clipsToMake_);
-  lastWorkMs_ = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
-  window_.present(*runtime_);
+  window_.draw(*runtime_);
+  window_.swap();
   if (first_) afterFirstFrame();
   return true;
 }

@@ -30,8 +30,8 @@
 namespace bw {
 
 struct GameOptions {
-  std::filesystem::path assets;   // empty: the game's own
-  bool trace = false;             // the runtime's trace on standard output
+  std::filesystem::path assets;  // empty: the game's own
+  bool trace = false;            // the runtime's trace on standard output
 };
 
 /// Exit codes of the game program.
@@ -59,9 +59,6 @@ class Game {
   /// After the last frame: the frame-rate report and the ad networks' goodbye.
   void finish();
 
-  /// Milliseconds of work the last frame() took (not counting the wait for
-  /// the display).
-  double lastFrameWorkMs() const { return lastWorkMs_; }
   const Runtime* runtime() const { return runtime_.get(); }
 
   /// Where a finger would aim at the object of this name (the centre of what
@@ -90,7 +87,6 @@ class Game {
   Clock::time_point last_;
   bool first_ = true;
   bool finished_ = false;
-  double lastWorkMs_ = 0.0;
 };
 
 }  // namespace bw

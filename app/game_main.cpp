@@ -24,14 +24,17 @@ namespace {
 
 bw::Game* theGame = nullptr;
 
+// One animation frame. In the browser nothing in a frame waits (the page
+// paces the loop), so its whole length is the game's work.
 void browserFrame(void* arg) {
   auto* game = static_cast<bw::Game*>(arg);
+  double start = emscripten_get_now();
   if (!game->frame()) {
     game->finish();
     emscripten_cancel_main_loop();
     return;
   }
-  reportFrameToPage(game->lastFrameWorkMs());
+  reportFrameToPage(emscripten_get_now() - start);
 }
 
 }  // namespace

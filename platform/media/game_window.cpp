@@ -16,9 +16,12 @@ constexpr int kMinWindowWidth = 320;  // pixels: still a readable play area
 constexpr int kMinWindowHeight = 180;
 // Frames much quicker than the display's refresh mean vsync is not honoured
 // (virtual displays, some drivers); the loop then paces itself to the refresh
-// rate instead of spinning a core.
+// rate instead of spinning a core. (Not in a browser: there the page's
+// animation frames pace the game.)
+#ifndef __EMSCRIPTEN__
 constexpr double kVsyncSlack = 0.8;    // a frame under 80% of a refresh is too quick
 constexpr int kDefaultRefreshHz = 60;  // when the display does not say
+#endif
 
 }  // namespace
 
@@ -168,13 +171,17 @@ bool GameWindow::pumpEvents(Runtime& rt) {
   return running;
 }
 
-void GameWindow::present(const Runtime& rt) {
+void GameWindow::draw(const Runtime& rt) {
   // A banner configured this frame takes its strip at once; the camera (for
   // the pointer) follows at the next pumpEvents, before any input is read.
   layout_ = layoutScreen(outputW_, outputH_, rt.bannerStrip());
   area_ = layout_.view;
   renderer_->draw(rt, layout_);
+}
+
+void GameWindow::swap() {
   SDL_RenderPresent(sdl_);
+#ifndef __EMSCRIPTEN__
   uint64_t now = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   if (lastPresent_ != 0) {
@@ -189,6 +196,7 @@ void GameWindow::present(const Runtime& rt) {
     }
   }
   lastPresent_ = now;
+#endif
 }
 
 void GameWindow::toggleFullscreen() {

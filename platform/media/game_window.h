@@ -46,8 +46,12 @@ class GameWindow {
   /// Handle every pending event: pointer events go to the runtime, F11
   /// toggles fullscreen. Returns false once the player has closed the window.
   bool pumpEvents(Runtime& rt);
-  /// Draw the runtime's frame and show it; waits for the display's vsync.
-  void present(const Runtime& rt);
+  /// Draw the runtime's frame (not on screen yet).
+  void draw(const Runtime& rt);
+  /// Show what draw() drew. On the desktop this waits for the display's
+  /// vsync (or paces itself to the refresh rate where vsync is not honoured);
+  /// in a browser the page's animation frames pace the game instead.
+  void swap();
   void toggleFullscreen();
 
   /// Open a web address in the system's browser.

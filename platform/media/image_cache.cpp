@@ -23,12 +23,12 @@
 namespace bw {
 namespace {
 
-constexpr int kNativeBucket = INT_MIN;  // PNGs: one texture at the file's own size
-constexpr int kPreviewOctaves = 2;      // a preview is rasterised at 1/4 of the size
-constexpr int kMinPreviewWidth = 8;     // pixels
+constexpr int kNativeBucket = INT_MIN;           // PNGs: one texture at the file's own size
+constexpr int kPreviewOctaves = 2;               // a preview is rasterised at 1/4 of the size
+constexpr int kMinPreviewWidth = 8;              // pixels
 [[maybe_unused]] constexpr int kMaxWorkers = 4;  // background rasterising threads
-constexpr double kMainThreadBudgetMs = 4.0;  // per frame, for background jobs where there are no threads
-constexpr int64_t kEvictEvery = 60;     // frames between eviction sweeps
+constexpr double kMainThreadBudgetMs = 4.0;      // per frame, for background jobs where there are no threads
+constexpr int64_t kEvictEvery = 60;              // frames between eviction sweeps
 
 // A raster serves a draw when the draw is no larger than it (never blurred by
 // enlarging) and at least half its size (not shrunk far enough to shimmer).
@@ -214,7 +214,8 @@ struct ImageCache::Pool {
         ++running;
       }
       run(job);
-      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs) return;
+      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs)
+        return;
     }
   }
 

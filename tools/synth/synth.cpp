@@ -320,8 +320,7 @@ std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate) {
   return samples;
 }
 
-std::optional<std::vector<char>> wavBytes(std::span<const std::int16_t> samples, int sampleRate,
-                                          std::string& error) {
+std::optional<std::vector<char>> wavBytes(std::span<const std::int16_t> samples, int sampleRate, std::string& error) {
   constexpr std::uint32_t kHeaderBytes = 36;  // RIFF header after its size field, without data
   constexpr std::uint32_t kBytesPerSample = 2;
   if (sampleRate <= 0) {

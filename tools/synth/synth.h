@@ -44,8 +44,7 @@ std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate = kD
 // The bytes of a 16-bit mono PCM WAV file of these samples (the web build
 // hands them to the mixer without a file); nullopt with `error` set when the
 // rate or the length cannot be written.
-std::optional<std::vector<char>> wavBytes(std::span<const std::int16_t> samples, int sampleRate,
-                                          std::string& error);
+std::optional<std::vector<char>> wavBytes(std::span<const std::int16_t> samples, int sampleRate, std::string& error);
 
 // Writes 16-bit mono PCM WAV. Returns false and sets `error` on failure.
 bool writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,
