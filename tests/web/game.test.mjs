@@ -90,6 +90,28 @@ async function playFirstRepair(device) {
 test('phone: menu, play, first repair by touch', () => playFirstRepair('phone'));
 test('tablet: menu, play, first repair by touch', () => playFirstRepair('tablet'));
 
+test('portrait: the turn-your-device picture, and no start until landscape', async () => {
+  const { width, height } = viewports.phone.viewport;
+  const context = await browser.newContext({ ...viewports.phone, viewport: { width: height, height: width } });
+  try {
+    const game = await GamePage.open(context, `${server.url}/index.html?trace`);
+    await game.waitScene(0);
+    await game.page.waitForSelector('#turn', { state: 'visible', timeout: 10000 });
+    await game.page.waitForTimeout(500);
+    await game.page.screenshot({ path: path.join(shots, 'web_phone_portrait.png') });
+    // A tap on the picture starts nothing.
+    await game.tap({ x: height / 2, y: width / 2 });
+    await game.page.waitForTimeout(500);
+    assert.equal(await game.page.evaluate(() => window.busWorkshop.started), false);
+    // Turned to landscape, the start screen comes back and works.
+    await game.page.setViewportSize({ width, height });
+    await game.startTap();
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('offline: after one visit the game loads with no network', async () => {
   const context = await browser.newContext(viewports.phone);
   try {
