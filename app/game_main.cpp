@@ -5,6 +5,7 @@
 // refresh. In a browser (the web build) the page's animation frames drive
 // the same frame(), and each one is reported to the page for its frame-time
 // figures (Module.busWorkshopFrame, web/index.html).
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@
 // Tells the page how long the frame's work took (web/index.html keeps the figures).
 EM_JS(void, reportFrameToPage, (double workMs), {
   if (Module.busWorkshopFrame) Module.busWorkshopFrame(workMs);
+});
+
+// A game that cannot start says so on the page instead of a frozen screen.
+EM_JS(void, reportFailureToPage, (int code), {
+  if (Module.onAbort) Module.onAbort('the game could not start (exit code ' + code + ')');
 });
 
 namespace {
@@ -49,6 +55,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busWorkshopWhere(const char* name) {
 }
 #endif
 
+namespace {
+
+// Start the game; a failure the readers did not name (a file system error,
+// say) is still one clear line and exit code 3, never an abort.
+int startGame(bw::Game& game, const bw::GameOptions& options) {
+  try {
+    return game.start(options);
+  } catch (const std::exception& e) {
+    std::cerr << "bus-workshop: " << e.what() << '\n';
+    return bw::kGameBadAsset;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   bw::GameOptions options;
   std::string message;
@@ -60,17 +81,15 @@ int main(int argc, char** argv) {
   // The game lives as long as the page: the browser's loop owns it.
   auto* game = new bw::Game();
   theGame = game;
-  try {
-    if (int code = game->start(options); code != bw::kGameDone) return code;
-  } catch (const std::exception& e) {
-    std::cerr << "bus-workshop: " << e.what() << '\n';
-    return 1;
+  if (int code = startGame(*game, options); code != bw::kGameDone) {
+    reportFailureToPage(code);
+    return code;
   }
   emscripten_set_main_loop_arg(browserFrame, game, 0, 1);
   return 0;
 #else
   bw::Game game;
-  if (int code = game.start(options); code != bw::kGameDone) return code;
+  if (int code = startGame(game, options); code != bw::kGameDone) return code;
   while (game.frame()) {
   }
   game.finish();
