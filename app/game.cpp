@@ -198,11 +198,7 @@ void Game::traceLayout() {
   ScreenLayout now = window_.layoutInWindowUnits();
   if (tracedLayout_ && *tracedLayout_ == now) return;
   tracedLayout_ = now;
-  auto rect = [](const PixelRect& r) {
-    return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
-           std::to_string(r.h) + "]";
-  };
-  trace_->eventRaw("layout", "\"view\":" + rect(now.view) + ",\"banner\":" + rect(now.banner));
+  trace_->eventRaw("layout", layoutTraceMembers(now));
 }
 
 std::optional<Vec2> Game::whereInWindow(const std::string& name) const {

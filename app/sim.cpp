@@ -243,11 +243,7 @@ void Simulator::traceLayout() {
   ScreenLayout now = layoutScreen(kDesignWidth, kDesignHeight, runtime_->bannerStrip());
   if (layout_ && *layout_ == now) return;
   layout_ = now;
-  auto rect = [](const PixelRect& r) {
-    return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
-           std::to_string(r.h) + "]";
-  };
-  trace_->eventRaw("layout", "\"view\":" + rect(now.view) + ",\"banner\":" + rect(now.banner));
+  trace_->eventRaw("layout", layoutTraceMembers(now));
 }
 
 void Simulator::step() {

@@ -3,13 +3,10 @@
 # Sounds ship as their recipes and are rendered by the game as it starts.
 get_filename_component(bw_font_name "${BW_FONT_FILE}" NAME)
 
-add_executable(bus-workshop game_main.cpp game.cpp game_ads.cpp recipe_sounds.cpp)
-target_link_libraries(bus-workshop PRIVATE bw_game bw_platform bw_media bw_physics bw_synth)
 target_compile_definitions(bus-workshop PRIVATE
   BW_ASSETS_DIR="/assets"
   BW_BUILT_ASSETS_DIR="/assets"
   BW_VERSION="${PROJECT_VERSION}")
-bw_warnings(bus-workshop)
 target_link_options(bus-workshop PRIVATE
   "SHELL:--preload-file ${BW_ASSETS_DIR}@/assets"
   "SHELL:--preload-file ${BW_FONT_FILE}@/fonts/${bw_font_name}"

@@ -68,4 +68,12 @@ std::optional<PointerEvent> PointerRouter::cancel(const PixelRect& area) {
   return PointerEvent{PointerAction::Up, targetToViewport(last_, area), 0};
 }
 
+std::string layoutTraceMembers(const ScreenLayout& layout) {
+  auto rect = [](const PixelRect& r) {
+    return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h) + "]";
+  };
+  return "\"view\":" + rect(layout.view) + ",\"banner\":" + rect(layout.banner);
+}
+
 }  // namespace bw

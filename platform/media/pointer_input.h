@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/core/runtime.h"
 
@@ -47,6 +48,9 @@ inline constexpr double kBannerShare = 62.0 / 720.0;
 
 /// The layout of a target of width x height pixels.
 ScreenLayout layoutScreen(int width, int height, bool bannerStrip);
+
+/// The members of a trace's layout event: "view":[x,y,w,h],"banner":[x,y,w,h].
+std::string layoutTraceMembers(const ScreenLayout& layout);
 
 /// A target pixel (origin top-left) to a design-area point in pixels with the
 /// origin at the bottom-left of the area, as Runtime::pointer takes it.
