@@ -1,33 +1,14 @@
 // GoogleAdMobController: see google_admob_controller.h.
 #include "ads/google_admob_controller.h"
 
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-
 #include "ads/event_binding.h"
+#include "platform/io/decimal.h"
 
 namespace bw {
 namespace {
 
 constexpr const char* kSimulatorDevice = "SIMULATOR";  // the network's id for emulators and simulators
 constexpr const char* kCoinsReward = "100 coins";
-
-// An amount as plain decimal text, as short as reads back the same: 10, 2.5.
-std::string decimal(double amount) {
-  char buf[32];
-#if defined(__cpp_lib_to_chars)
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-#else
-  // The web build's C++ library formats only integers with to_chars.
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, amount);
-    if (std::strtod(buf, nullptr) == amount) break;
-  }
-  return buf;
-#endif
-}
 
 }  // namespace
 
@@ -283,7 +264,7 @@ void GoogleAdMobController::HandleRewardedAdFailedToShow(const ads::AdSender&, c
 
 void GoogleAdMobController::HandleUserEarnedReward(const ads::AdSender&, const ads::Reward& earned) {
   handleReward();
-  logInfo("HandleRewardedAdRewarded event received for " + decimal(earned.amount) + " " + earned.type);
+  logInfo("HandleRewardedAdRewarded event received for " + writeDecimal(earned.amount) + " " + earned.type);
 }
 
 void GoogleAdMobController::HandleRewardedAdClosed(const ads::AdSender&, const ads::AdEventArgs&) {

@@ -9,15 +9,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <span>
 #include <sstream>
 #include <system_error>
+
+#include "platform/io/decimal.h"
 
 namespace bw::sfx {
 namespace {
@@ -46,26 +45,6 @@ std::string quoted(std::string_view text) {
   out.append(text);
   out.push_back('"');
   return out;
-}
-
-// A decimal number, the whole token, read the same in any locale.
-bool readDecimal(std::string_view token, double& parsed) {
-#if defined(__cpp_lib_to_chars)
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), parsed);
-  return ec == std::errc() && end == token.data() + token.size();
-#else
-  // The web build's C++ library reads only integers with from_chars. strtod
-  // reads the same decimals (the game never changes the C locale); what it
-  // takes beyond them (leading spaces or '+', hexadecimal) is refused here.
-  if (token.front() != '-' && token.front() != '.' && !std::isdigit(static_cast<unsigned char>(token.front()))) {
-    return false;
-  }
-  if (token.find_first_of("xXpP") != std::string_view::npos) return false;
-  std::string text(token);
-  char* end = nullptr;
-  parsed = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size();
-#endif
 }
 
 bool parseNumber(std::string_view token, double& value) {
