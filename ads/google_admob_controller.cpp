@@ -2,7 +2,7 @@
 #include "ads/google_admob_controller.h"
 
 #include "ads/event_binding.h"
-#include "platform/io/decimal.h"
+#include "platform/core/decimal.h"
 
 namespace bw {
 namespace {

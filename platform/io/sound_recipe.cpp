@@ -16,7 +16,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/io/decimal.h"
+#include "platform/core/decimal.h"
 
 namespace bw::sfx {
 namespace {

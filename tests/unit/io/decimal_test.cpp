@@ -1,6 +1,6 @@
 // Decimal numbers as text: the library's form and the one the web build
 // uses (strtod and printf) must read and write the game's files alike.
-#include "platform/io/decimal.h"
+#include "platform/core/decimal.h"
 
 #include <gtest/gtest.h>
 

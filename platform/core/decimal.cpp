@@ -1,5 +1,5 @@
 // Decimal numbers as text: see decimal.h.
-#include "platform/io/decimal.h"
+#include "platform/core/decimal.h"
 
 #include <cctype>
 #include <charconv>
