@@ -89,7 +89,7 @@ try {
   const spot = await game.where('rect1');
   await game.pressAndSlide(await game.where('sandPaper2'), spot);
   const sanded = () => game.events.slice(levelStart).some((e) => e.ev === 'call' && e.method === 'scratches');
-  await game.rub(spot, sanded, 60000);
+  await game.rub(spot, sanded, 180000);
   await game.touch('touchEnd', spot);
   if (!sanded()) throw new Error('the first repair did not finish');
   const all = await game.stats();

@@ -42,7 +42,7 @@ async function playFirstRepair(device) {
 
     // The sound device opens after the first frame. (Headless Chromium lets
     // sound start without a tap, so only the state after it is seen here.)
-    await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext, null, { timeout: 10000 });
+    await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext, null, { timeout: 60000 });
     await game.startTap();
     assert.equal(await game.audioState(), 'running', 'sound plays after the start tap');
     // The menu's play button is live once the bus has driven in.
@@ -69,7 +69,9 @@ async function playFirstRepair(device) {
     await game.pressAndSlide(tool, spot);
     const sanded = () =>
       game.events.slice(levelStart).some((e) => e.ev === 'call' && e.obj === 'Scene_01' && e.method === 'scratches');
-    await game.rub(spot, sanded, 20000);
+    // Sanding takes its 300 frames: five seconds at 60 fps, longer where
+    // the machine's software GL draws slowly, so the wait is generous.
+    await game.rub(spot, sanded, 180000);
     await game.page.screenshot({ path: path.join(shots, `web_${device}_level1.png`) });
     await game.touch('touchEnd', spot);
     assert.ok(sanded(), 'the sanding finished (Scene_01.scratches)');
@@ -96,7 +98,7 @@ test('portrait: the turn-your-device picture, and no start until landscape', asy
   try {
     const game = await GamePage.open(context, `${server.url}/index.html?trace`);
     await game.waitScene(0);
-    await game.page.waitForSelector('#turn', { state: 'visible', timeout: 10000 });
+    await game.page.waitForSelector('#turn', { state: 'visible', timeout: 60000 });
     await game.page.waitForTimeout(500);
     await game.page.screenshot({ path: path.join(shots, 'web_phone_portrait.png') });
     // A tap on the picture starts nothing.
@@ -126,13 +128,13 @@ test('offline: after one visit the game loads with no network', async () => {
         return (await cache.keys()).length >= 10;
       },
       null,
-      { timeout: 30000, polling: 200 },
+      { timeout: 60000, polling: 200 },
     );
     await first.page.close();
     await context.setOffline(true);
     const again = await GamePage.open(context, `${server.url}/index.html?trace`);
     await again.waitScene(0);
-    await again.page.waitForFunction(() => window.busWorkshop.firstFrameAt !== null, null, { timeout: 30000 });
+    await again.page.waitForFunction(() => window.busWorkshop.firstFrameAt !== null, null, { timeout: 60000 });
     assert.deepEqual(again.errors, []);
   } finally {
     await context.close();

@@ -96,8 +96,10 @@ export class GamePage {
     return game;
   }
 
-  // The first event matching `test` from index `from` on, waiting up to `ms`.
-  async waitFor(what, test, { ms = 30000, from = 0 } = {}) {
+  // The first event matching `test` from index `from` on, waiting up to `ms`
+  // (generous: on a machine without a GPU the game's clock runs slow, and
+  // every wait is for an event, never for a time).
+  async waitFor(what, test, { ms = 120000, from = 0 } = {}) {
     const deadline = Date.now() + ms;
     for (;;) {
       const found = this.events.slice(from).find(test);
@@ -165,10 +167,10 @@ export class GamePage {
 
   // The page's own start screen: the big play button, once the game runs.
   async startTap() {
-    await this.page.waitForSelector('#play', { state: 'visible', timeout: 30000 });
+    await this.page.waitForSelector('#play', { state: 'visible', timeout: 120000 });
     const box = await this.page.locator('#play').boundingBox();
     await this.tap({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
-    await this.page.waitForFunction(() => window.busWorkshop && window.busWorkshop.started, null, { timeout: 10000 });
+    await this.page.waitForFunction(() => window.busWorkshop && window.busWorkshop.started, null, { timeout: 30000 });
   }
 
   // The state of the game's audio context ("suspended", "running"), or null before the sound device opens.
