@@ -167,7 +167,9 @@ bool Game::frame() {
   pumpGameAds(*runtime_, dt);
   runtime_->frame(dt);
   if (trace_) traceLayout();
-  // Sounds not made yet are made one per frame, the music first.
+  // Sounds not ready yet get ready one per frame, the music first: made
+  // from their recipes in a browser, read from their WAV files on the
+  // desktop, either way before their first play.
   if (!first_) audio_->prepareNext(clipsToMake_);
   window_.draw(*runtime_);
   window_.swap();
