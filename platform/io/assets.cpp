@@ -23,6 +23,22 @@ constexpr std::size_t kMaxName = 1024;     // bytes in a whole asset name
 // `file` lies inside `folder` once links are followed (both exist).
 bool staysInside(const std::filesystem::path& folder, const std::filesystem::path& file) {
   std::error_code ec;
+  // Only a link can take a path that is inside as written somewhere else:
+  // with no link below the folder, the written path is the answer. This
+  // spares resolving every path, which is slow in the browser's file system.
+  std::filesystem::path written = file.lexically_normal().lexically_relative(folder.lexically_normal());
+  if (!written.empty() && *written.begin() != ".." && *written.begin() != ".") {
+    bool linked = false;
+    std::filesystem::path at = folder;
+    for (const auto& part : written) {
+      at /= part;
+      if (std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) {
+        linked = true;
+        break;
+      }
+    }
+    if (!linked && !ec) return true;
+  }
   std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
   if (ec) return false;
   std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
