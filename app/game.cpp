@@ -170,7 +170,7 @@ bool Game::frame() {
   // Sounds not ready yet get ready one per frame, the music first: made
   // from their recipes in a browser, read from their WAV files on the
   // desktop, either way before their first play.
-  if (!first_) audio_->prepareNext(clipsToMake_);
+  if (!first_ && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
   window_.draw(*runtime_);
   window_.swap();
   if (first_) afterFirstFrame();

@@ -59,8 +59,6 @@ class Game {
   /// After the last frame: the frame-rate report and the ad networks' goodbye.
   void finish();
 
-  const Runtime* runtime() const { return runtime_.get(); }
-
   /// Where a finger would aim at the object of this name (the centre of what
   /// it draws, as the simulator's @name), in window points from the window's
   /// top-left; nullopt when no such object is live. For tests and for a
@@ -83,7 +81,7 @@ class Game {
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
   std::optional<ScreenLayout> tracedLayout_;
-  std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays
+  std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   Clock::time_point last_;
   bool first_ = true;
   bool finished_ = false;

@@ -84,15 +84,19 @@ void GameWindow::updateArea(Runtime* rt) {
   }
 }
 
+Vec2 GameWindow::pointsPerPixel() const {
+  return {outputW_ > 0 && windowW_ > 0 ? static_cast<float>(windowW_) / static_cast<float>(outputW_) : 1.0f,
+          outputH_ > 0 && windowH_ > 0 ? static_cast<float>(windowH_) / static_cast<float>(outputH_) : 1.0f};
+}
+
 Vec2 GameWindow::toTarget(float windowX, float windowY) const {
-  float sx = windowW_ > 0 ? static_cast<float>(outputW_) / static_cast<float>(windowW_) : 1.0f;
-  float sy = windowH_ > 0 ? static_cast<float>(outputH_) / static_cast<float>(windowH_) : 1.0f;
-  return {windowX * sx, windowY * sy};
+  Vec2 k = pointsPerPixel();
+  return {windowX / k.x, windowY / k.y};
 }
 
 ScreenLayout GameWindow::layoutInWindowUnits() const {
-  double sx = outputW_ > 0 ? static_cast<double>(windowW_) / outputW_ : 1.0;
-  double sy = outputH_ > 0 ? static_cast<double>(windowH_) / outputH_ : 1.0;
+  Vec2 k = pointsPerPixel();
+  double sx = k.x, sy = k.y;
   auto scaled = [&](const PixelRect& r) {
     auto x0 = static_cast<int>(std::lround(r.x * sx)), y0 = static_cast<int>(std::lround(r.y * sy));
     auto x1 = static_cast<int>(std::lround((r.x + r.w) * sx)), y1 = static_cast<int>(std::lround((r.y + r.h) * sy));
@@ -102,11 +106,10 @@ ScreenLayout GameWindow::layoutInWindowUnits() const {
 }
 
 Vec2 GameWindow::windowPointOf(Vec2 designPoint) const {
-  float sx = outputW_ > 0 ? static_cast<float>(windowW_) / static_cast<float>(outputW_) : 1.0f;
-  float sy = outputH_ > 0 ? static_cast<float>(windowH_) / static_cast<float>(outputH_) : 1.0f;
+  Vec2 k = pointsPerPixel();
   float x = static_cast<float>(area_.x) + designPoint.x;
   float y = static_cast<float>(area_.y + area_.h) - designPoint.y;
-  return {x * sx, y * sy};
+  return {x * k.x, y * k.y};
 }
 
 void GameWindow::deliver(Runtime& rt, const RawPointer& raw) {

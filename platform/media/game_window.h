@@ -68,6 +68,8 @@ class GameWindow {
 
  private:
   void updateArea(Runtime* rt);
+  /// Window points per renderer pixel, across and up (1 where either is unknown).
+  Vec2 pointsPerPixel() const;
   Vec2 toTarget(float windowX, float windowY) const;
   void deliver(Runtime& rt, const RawPointer& raw);
 
