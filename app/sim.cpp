@@ -20,7 +20,8 @@
 namespace bw {
 namespace {
 
-constexpr double kSlack = 1e-9;  // seconds: "at T" runs on the first frame at or after T
+constexpr double kSlack = 1e-9;      // seconds: "at T" runs on the first frame at or after T
+constexpr double kMaxDrawRate = 60.0;  // drawings per second, as the window draws
 
 // Take the first object called `name` (in scene order, children after their
 // parent) out of a scene description; false if there is none.
@@ -38,7 +39,12 @@ bool dropObject(std::vector<ObjectDesc>& objects, const std::string& name) {
 }  // namespace
 
 Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHooks hooks)
-    : options_(std::move(options)), registry_(registry), hooks_(std::move(hooks)) {
+    : options_(std::move(options)),
+      registry_(registry),
+      hooks_(std::move(hooks)),
+      runtime_(std::make_unique<Runtime>(registry_)),
+      player_(*runtime_, scriptActions(), options_.fps),
+      loop_({.step = 1.0 / options_.fps, .maxDrawRate = kMaxDrawRate}) {
   if (options_.trace == "-") {
     trace_ = std::make_unique<Trace>(&std::cout);
   } else if (!options_.trace.empty()) {
@@ -47,7 +53,6 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
   } else {
     trace_ = std::make_unique<Trace>(nullptr);  // kept in memory: tests read it
   }
-  runtime_ = std::make_unique<Runtime>(registry_);
   runtime_->setTrace(trace_.get());
   runtime_->random().setSeed(options_.seed);
   runtime_->setSceneStartedHook([this](int index) {
@@ -68,24 +73,24 @@ Simulator::~Simulator() {
   setLogSink(nullptr);  // the sink writes into this simulator's trace
 }
 
+ScriptActions Simulator::scriptActions() {
+  ScriptActions actions;
+  actions.pointer = [this](PointerAction action, Vec2 world) {
+    runtime_->pointer({action, runtime_->camera().worldToScreen(world), 0});
+  };
+  actions.closeAd = [this] { return hooks_.closeAd && hooks_.closeAd(*runtime_); };
+  actions.lifecycle = [this](bool background) { runtime_->hold(Runtime::Hold::Background, background); };
+  return actions;
+}
+
 double Simulator::time() const { return runtime_->time(); }
 
-void Simulator::addInput(std::vector<InputCommand> commands) {
-  for (auto& c : commands) commands_.push_back(std::move(c));
-  std::stable_sort(commands_.begin() + static_cast<std::ptrdiff_t>(nextCommand_), commands_.end(),
-                   [](const InputCommand& a, const InputCommand& b) { return a.t < b.t; });
-}
+void Simulator::addInput(std::vector<InputCommand> commands) { player_.add(std::move(commands)); }
 
 int Simulator::prepare(std::string& error) {
   if (!options_.input.empty()) {
-    std::string text;
-    if (!readBoundedFile(options_.input, text, error)) {
-      error = options_.input + ": " + error;
-      return 2;
-    }
     std::vector<InputCommand> cmds;
-    std::string name = std::filesystem::path(options_.input).filename().string();
-    if (!parseInputScript(text, name, cmds, error)) return 2;
+    if (!readInputScript(options_.input, cmds, error)) return 2;
     addInput(std::move(cmds));
   }
   LoadContext ctx;
@@ -131,102 +136,6 @@ int Simulator::prepare(std::string& error) {
   return 0;
 }
 
-Vec2 Simulator::targetWorld(const InputTarget& target) {
-  if (!target.byName) return target.world;
-  SceneObject o = runtime_->find(target.name);
-  if (!o.exists()) {
-    logError("input: object \"" + target.name + "\" not found");
-    return pointerWorld_;
-  }
-  if (o.data().sprite || o.data().rawImage || o.data().text) return runtime_->bounds(o.id()).center();
-  Vec3 p = o.position();
-  return {p.x, p.y};
-}
-
-void Simulator::pointerAt(PointerAction action, Vec2 world) {
-  pointerWorld_ = world;
-  Vec2 screen = runtime_->camera().worldToScreen(world);
-  runtime_->pointer({action, screen, 0});
-}
-
-void Simulator::feedInput(double t) {
-  if (releaseNextFrame_) {
-    releaseNextFrame_ = false;
-    pointerAt(PointerAction::Up, pointerWorld_);
-  }
-  if (glide_.active) {
-    ++glide_.framesDone;
-    Vec2 to = targetWorld(glide_.to);
-    float k = glide_.framesTotal <= 0
-                  ? 1.0f
-                  : std::min(1.0f, static_cast<float>(glide_.framesDone) / static_cast<float>(glide_.framesTotal));
-    pointerAt(PointerAction::Move,
-              {glide_.from.x + (to.x - glide_.from.x) * k, glide_.from.y + (to.y - glide_.from.y) * k});
-    if (glide_.framesDone >= glide_.framesTotal) glide_.active = false;
-  }
-  while (nextCommand_ < commands_.size() && commands_[nextCommand_].t <= t + kSlack) {
-    const InputCommand& c = commands_[nextCommand_++];
-    switch (c.kind) {
-      case InputCommand::Kind::Tap:
-        pointerAt(PointerAction::Down, targetWorld(c.target));
-        releaseNextFrame_ = true;
-        break;
-      case InputCommand::Kind::Press:
-        pointerAt(PointerAction::Down, targetWorld(c.target));
-        break;
-      case InputCommand::Kind::Move:
-        pointerAt(PointerAction::Move, targetWorld(c.target));
-        break;
-      case InputCommand::Kind::Release:
-        pointerAt(PointerAction::Up, pointerWorld_);
-        break;
-      case InputCommand::Kind::Glide:
-        glide_.active = true;
-        glide_.from = pointerWorld_;
-        glide_.to = c.target;
-        glide_.framesDone = 0;
-        glide_.framesTotal = static_cast<int>(std::lround(c.duration * options_.fps));
-        if (glide_.framesTotal == 0) {
-          pointerAt(PointerAction::Move, targetWorld(c.target));
-          glide_.active = false;
-        }
-        break;
-      case InputCommand::Kind::CloseAd:
-        if (!hooks_.closeAd || !hooks_.closeAd(*runtime_)) logInfo("input: close-ad: no full-screen ad is shown");
-        break;
-      case InputCommand::Kind::Load:
-        runtime_->loadScene(c.scene);
-        break;
-      case InputCommand::Kind::Gate:
-        if (!runtime_->parentalGate().shown()) {
-          logInfo("input: gate: no parental gate is shown");
-        } else {
-          runtime_->parentalGate().answer(c.pass);
-        }
-        break;
-      case InputCommand::Kind::Call: {
-        SceneObject o = runtime_->find(c.object);
-        ObjectId target = o.exists() ? o.id() : ObjectId{};
-        if (target.isNull()) {
-          // Also accept a script class name.
-          for (ObjectId id : runtime_->objects()) {
-            for (const auto& s : runtime_->get(id)->scripts) {
-              if (s->className() == c.object) target = id;
-            }
-            if (!target.isNull()) break;
-          }
-        }
-        if (target.isNull()) {
-          logError("input: call: object \"" + c.object + "\" not found");
-        } else {
-          runtime_->sendMessage(target, c.method, {}, c.text);
-        }
-        break;
-      }
-    }
-  }
-}
-
 void Simulator::applyRemovals(double t) {
   while (!removals_.empty() && removals_.front().t <= t + kSlack) {
     Removal r = removals_.front();
@@ -247,18 +156,14 @@ void Simulator::traceLayout() {
 }
 
 void Simulator::step() {
-  double t = static_cast<double>(framesRun_) / options_.fps;
-  // The hooks and the input act in this frame: stamp what they report with
-  // it. Hooks go first, so the ad networks' clock already reads this frame
-  // when an input command opens or closes an ad.
-  trace_->setClock(t, framesRun_);
-  if (hooks_.beforeFrame) hooks_.beforeFrame(*runtime_);
-  applyRemovals(t);
-  feedInput(t);
-  monkeyStep(t);
-  runtime_->frame(1.0 / options_.fps);
-  ++framesRun_;
-  traceLayout();
+  // The first display frame runs the game's first frame, at time 0.
+  double dt = displayFrames_ == 0 ? 0.0 : 1.0 / displayHz();
+  ++displayFrames_;
+  int steps = loop_.stepsFor(dt);
+  for (int i = 0; i < steps; ++i) logicStep(i == 0, steps);
+  if (loop_.drawDue()) ++draws_;
+  if (steps == 0) return;
+  double t = static_cast<double>(framesRun_ - 1) / options_.fps;
   while (!dumps_.empty() && dumps_.front() <= t + kSlack) {
     dumps_.erase(dumps_.begin());
     trace_->eventRaw("dump", runtime_->dumpJson());
@@ -273,6 +178,24 @@ void Simulator::step() {
       logError("screenshot " + shot.file + ": " + error);
     }
   }
+}
+
+void Simulator::logicStep(bool feed, int stepsSinceFeed) {
+  double t = nextFrameTime();
+  // The hooks and the input act in this frame: stamp what they report with
+  // it. Hooks go first, so the ad networks' clock already reads this frame
+  // when an input command opens or closes an ad. In the background nothing
+  // runs, the ad networks' clock included.
+  trace_->setClock(t, framesRun_);
+  if (hooks_.beforeFrame && !runtime_->held(Runtime::Hold::Background)) hooks_.beforeFrame(*runtime_);
+  applyRemovals(t);
+  if (feed) {
+    player_.feed(t, stepsSinceFeed);
+    monkeyStep(t);
+  }
+  runtime_->frame(1.0 / options_.fps);
+  ++framesRun_;
+  traceLayout();
 }
 
 int Simulator::run(std::string& error) {

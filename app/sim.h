@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/input_script.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
 #include "platform/core/script_component.h"
@@ -38,7 +40,8 @@ struct Removal {
 struct SimOptions {
   int scene = 0;
   double seconds = 60.0;  // simulated seconds
-  int fps = 60;
+  int fps = 60;         // logic steps per simulated second
+  int displayHz = 0;    // the display's refresh rate; 0: one display frame per step
   uint64_t seed = 1;
   std::string input;  // input script file
   std::string trace;  // file, "-" for stdout, empty for none
@@ -63,30 +66,6 @@ struct SimOptions {
 bool parseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::string& error, bool& help);
 std::string simUsage();
 
-struct InputTarget {
-  bool byName = false;
-  std::string name;  // without the @
-  Vec2 world;
-};
-
-struct InputCommand {
-  enum class Kind { Tap, Press, Glide, Release, Move, CloseAd, Load, Call, Gate };
-  double t = 0.0;
-  int line = 0;
-  Kind kind = Kind::Tap;
-  InputTarget target;
-  double duration = 0.0;  // glide
-  int scene = 0;          // load
-  std::string object;     // call
-  std::string method;
-  std::string text;
-  bool pass = false;  // gate: answer right (pass) or wrong (fail)
-};
-
-/// Parse an input script. Errors name the line: `input.txt:4: unknown command "tapp"`.
-bool parseInputScript(std::string_view text, std::string_view fileName, std::vector<InputCommand>& out,
-                      std::string& error);
-
 // Things the simulator can do only when the media and ad layers are linked in.
 struct SimHooks {
   std::function<void(Runtime&, const SimOptions&)> setup;  // after the runtime exists
@@ -105,22 +84,28 @@ class Simulator {
   int prepare(std::string& error);
   /// Run the whole simulation. Returns the exit code.
   int run(std::string& error);
-  /// Run one frame (tests step frame by frame after prepare()).
+  /// Run one display frame: its input, then its logic steps (one, unless
+  /// --display-hz differs from --fps). Tests step frame by frame after prepare().
   void step();
 
   Runtime& runtime() { return *runtime_; }
   Trace& trace() { return *trace_; }
   double time() const;
+  /// Logic steps run (the runtime's frames, held ones included).
   int64_t framesRun() const { return framesRun_; }
+  /// Display frames run, and how many of them drew (and would present).
+  int64_t displayFrames() const { return displayFrames_; }
+  int64_t draws() const { return draws_; }
   /// Simulated time of the frame step() runs next.
   double nextFrameTime() const { return static_cast<double>(framesRun_) / options_.fps; }
   /// Queue commands as if they came from an input script.
   void addInput(std::vector<InputCommand> commands);
 
  private:
-  void feedInput(double t);
-  Vec2 targetWorld(const InputTarget& target);
-  void pointerAt(PointerAction action, Vec2 world);
+  void logicStep(bool feed, int stepsSinceFeed);
+  ScriptActions scriptActions();
+  int displayHz() const { return options_.displayHz > 0 ? options_.displayHz : options_.fps; }
+  void pointerAt(PointerAction action, Vec2 world) { player_.pointerAt(action, world); }
   void monkeyStep(double t);
   void applyRemovals(double t);
   void traceLayout();
@@ -131,22 +116,14 @@ class Simulator {
   std::unique_ptr<std::ostream> traceFile_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
-  std::vector<InputCommand> commands_;
-  size_t nextCommand_ = 0;
+  ScriptPlayer player_;
+  FrameLoop loop_;
   std::vector<double> dumps_;
   std::vector<ScreenshotRequest> shots_;
   std::vector<Removal> removals_;  // still to come, by time
   int64_t framesRun_ = 0;
-  bool releaseNextFrame_ = false;
-  // A glide in progress: one pointer move per frame.
-  struct Glide {
-    bool active = false;
-    Vec2 from;
-    InputTarget to;
-    int framesTotal = 0;
-    int framesDone = 0;
-  } glide_;
-  Vec2 pointerWorld_;
+  int64_t displayFrames_ = 0;
+  int64_t draws_ = 0;
   bool untilReached_ = false;
   std::optional<ScreenLayout> layout_;  // last traced
   // The monkey: a child at the screen. It taps a pressable button, or picks

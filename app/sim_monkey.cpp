@@ -60,7 +60,7 @@ void Simulator::monkeyStep(double t) {
   }
   if (t < monkeyNext_) return;
   if (runtime_->pointerHeld()) {
-    pointerAt(PointerAction::Up, pointerWorld_);
+    pointerAt(PointerAction::Up, player_.pointerWorld());
     monkeyNext_ = t + monkeyRandom_.range(0.1f, 0.8f);
     return;
   }
@@ -126,7 +126,7 @@ void Simulator::monkeyTap(Vec2 at, std::string_view what, double t) {
                           {"y", double{at.y}},
                           {"object", what.empty() ? TraceValue{nullptr} : TraceValue{what}}});
   pointerAt(PointerAction::Down, at);
-  releaseNextFrame_ = true;
+  player_.releaseAtNextFeed();
   monkeyNext_ = t + monkeyRandom_.range(0.2f, 1.2f);
 }
 
@@ -208,7 +208,7 @@ void Simulator::monkeyMove() {
           d.to.y + d.reach.y * (0.8f * std::cos(d.phase + 1.3f * s) + monkeyRandom_.range(-0.2f, 0.2f))};
   } else {
     d.active = false;
-    pointerAt(PointerAction::Up, pointerWorld_);
+    pointerAt(PointerAction::Up, player_.pointerWorld());
     return;
   }
   pointerAt(PointerAction::Move, at);

@@ -1,7 +1,5 @@
-// Simulator: its command line and its input scripts (the run loop is in
-// sim.cpp, the monkey in sim_monkey.cpp).
-//
-// [SECTION] Command line   [SECTION] Input script
+// Simulator: its command line (the run loop is in sim.cpp, the monkey in
+// sim_monkey.cpp, input scripts in input_script.cpp).
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -24,26 +22,14 @@ const char* switchSetting(const std::string& option) {
   return nullptr;
 }
 
-bool parseDouble(std::string_view s, double& out) {
-  if (s.empty()) return false;
-  std::string tmp(s);
-  char* end = nullptr;
-  out = std::strtod(tmp.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
-}
-
-bool parseInt(std::string_view s, int64_t& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
 }  // namespace
 
 // [SECTION] Command line
 
 std::string simUsage() {
-  return "usage: bus-workshop-sim [--scene N] [--seconds S] [--fps N] [--seed N] [--input FILE]\n"
-         "                        [--trace FILE|-] [--dump-at T[,T...]] [--screenshot T:FILE.png]...\n"
+  return "usage: bus-workshop-sim [--scene N] [--seconds S] [--fps N] [--display-hz N] [--seed N]\n"
+         "                        [--input FILE] [--trace FILE|-] [--dump-at T[,T...]]\n"
+         "                        [--screenshot T:FILE.png]...\n"
          "                        [--until-scene N] [--monkey SEED] [--ads fill|fail|none|KIND=MODE,...]\n"
          "                        [--ads-delay S] [--assets DIR] [--parental-gate on|off]\n"
          "                        [--touch-feedback on|off] [--hints on|off] [--remove NAME@T]...\n"
@@ -51,9 +37,15 @@ std::string simUsage() {
          "Runs Bus Workshop headless on a fixed clock and writes a JSON-lines trace.\n"
          "  --scene N          build index to start on (default 0, the main menu)\n"
          "  --seconds S        simulated seconds to run (default 60)\n"
-         "  --fps N            frames per simulated second (default 60)\n"
+         "  --fps N            logic steps (frames) per simulated second (default 60)\n"
+         "  --display-hz N     run the game's frame loop against a display of N Hz: each\n"
+         "                     display frame takes its input, runs the logic steps due\n"
+         "                     (fixed 1/fps s each) and draws at most 60 times a second\n"
+         "                     (default: one display frame per step)\n"
          "  --seed N           random seed (default 1)\n"
-         "  --input FILE       input script: lines like 'at 9.5 tap @playButton'\n"
+         "  --input FILE       input script: lines like 'at 9.5 tap @playButton';\n"
+         "                     'at 5 background' / 'at 65 foreground' hold the game as\n"
+         "                     when it is hidden (traced as \"lifecycle\" events)\n"
          "  --trace FILE|-     write the trace to FILE, or to standard output with -\n"
          "  --dump-at T,...    add a dump of every object at these times\n"
          "  --screenshot T:F   write a PNG of the screen at time T (repeatable)\n"
@@ -95,18 +87,20 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       help = true;
       error = "bus-workshop-sim 0.1\n";
       return true;
-    } else if (a == "--scene" || a == "--fps" || a == "--until-scene") {
+    } else if (a == "--scene" || a == "--fps" || a == "--until-scene" || a == "--display-hz") {
       if (!value(v)) return false;
-      if (!parseInt(v, n) || n < 0 || n > 100000 || (a == "--fps" && n == 0)) {
+      bool rate = a == "--fps" || a == "--display-hz";
+      if (!parseWhole(v, n) || n < 0 || n > 100000 || (rate && (n == 0 || n > 1000))) {
         error = "option " + a + " takes a whole number, not \"" + v + "\"";
         return false;
       }
       if (a == "--scene") o.scene = static_cast<int>(n);
       if (a == "--fps") o.fps = static_cast<int>(n);
       if (a == "--until-scene") o.untilScene = static_cast<int>(n);
+      if (a == "--display-hz") o.displayHz = static_cast<int>(n);
     } else if (a == "--seed" || a == "--monkey") {
       if (!value(v)) return false;
-      if (!parseInt(v, n) || n < 0) {
+      if (!parseWhole(v, n) || n < 0) {
         error = "option " + a + " takes a whole number, not \"" + v + "\"";
         return false;
       }
@@ -114,7 +108,7 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       if (a == "--monkey") o.monkey = static_cast<uint64_t>(n);
     } else if (a == "--seconds" || a == "--ads-delay") {
       if (!value(v)) return false;
-      if (!parseDouble(v, d) || d < 0.0) {
+      if (!parseNumber(v, d) || d < 0.0) {
         error = "option " + a + " takes a number of seconds, not \"" + v + "\"";
         return false;
       }
@@ -144,7 +138,7 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       std::stringstream ss(v);
       std::string part;
       while (std::getline(ss, part, ',')) {
-        if (!parseDouble(part, d) || d < 0.0) {
+        if (!parseNumber(part, d) || d < 0.0) {
           error = "option --dump-at takes times in seconds, not \"" + part + "\"";
           return false;
         }
@@ -153,7 +147,7 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
     } else if (a == "--remove") {
       if (!value(v)) return false;
       auto at = v.rfind('@');
-      if (at == std::string::npos || at == 0 || !parseDouble(v.substr(at + 1), d) || d < 0.0) {
+      if (at == std::string::npos || at == 0 || !parseNumber(v.substr(at + 1), d) || d < 0.0) {
         error = "option --remove takes NAME@T (an object name and a time in seconds), not \"" + v + "\"";
         return false;
       }
@@ -161,7 +155,7 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       auto colon = v.find(':');
-      if (colon == std::string::npos || !parseDouble(v.substr(0, colon), d) || d < 0.0 || colon + 1 >= v.size()) {
+      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), d) || d < 0.0 || colon + 1 >= v.size()) {
         error = "option --screenshot takes T:FILE.png, not \"" + v + "\"";
         return false;
       }
@@ -171,125 +165,6 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       return false;
     }
   }
-  return true;
-}
-
-// [SECTION] Input script
-
-namespace {
-
-std::vector<std::string> tokenize(std::string_view line, bool& unterminated) {
-  std::vector<std::string> out;
-  unterminated = false;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (std::isspace(static_cast<unsigned char>(line[i]))) {
-      ++i;
-      continue;
-    }
-    if (line[i] == '#') break;
-    if (line[i] == '"') {
-      size_t end = line.find('"', i + 1);
-      if (end == std::string_view::npos) {
-        unterminated = true;
-        return out;
-      }
-      out.emplace_back(line.substr(i, end - i + 1));
-      i = end + 1;
-      continue;
-    }
-    size_t end = i;
-    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != '#') ++end;
-    out.emplace_back(line.substr(i, end - i));
-    i = end;
-  }
-  return out;
-}
-
-bool parseTarget(const std::string& s, InputTarget& out) {
-  if (s.size() > 1 && s[0] == '@') {
-    out.byName = true;
-    out.name = s.substr(1);
-    return true;
-  }
-  auto comma = s.find(',');
-  if (comma == std::string::npos) return false;
-  double x = 0.0;
-  double y = 0.0;
-  if (!parseDouble(s.substr(0, comma), x) || !parseDouble(s.substr(comma + 1), y)) return false;
-  out.byName = false;
-  out.world = {static_cast<float>(x), static_cast<float>(y)};
-  return true;
-}
-
-}  // namespace
-
-bool parseInputScript(std::string_view text, std::string_view fileName, std::vector<InputCommand>& out,
-                      std::string& error) {
-  std::stringstream ss{std::string(text)};
-  std::string line;
-  int lineNo = 0;
-  auto fail = [&](const std::string& what) {
-    error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
-    return false;
-  };
-  while (std::getline(ss, line)) {
-    ++lineNo;
-    bool unterminated = false;
-    std::vector<std::string> tok = tokenize(line, unterminated);
-    if (unterminated) return fail("a quoted text has no closing \"");
-    if (tok.empty()) continue;
-    if (tok[0] != "at") return fail("a command starts with 'at TIME', not \"" + tok[0] + "\"");
-    InputCommand c;
-    c.line = lineNo;
-    if (tok.size() < 3 || !parseDouble(tok[1], c.t) || c.t < 0.0) return fail("expected 'at TIME COMMAND ...'");
-    const std::string& cmd = tok[2];
-    size_t args = tok.size() - 3;
-    auto needTarget = [&](size_t at) {
-      if (tok.size() <= at || !parseTarget(tok[at], c.target))
-        return fail("command \"" + cmd + "\" needs a target: @name or x,y");
-      return true;
-    };
-    if (cmd == "tap" || cmd == "press" || cmd == "move") {
-      if (!needTarget(3)) return false;
-      if (args != 1) return fail("command \"" + cmd + "\" takes one target");
-      c.kind = cmd == "tap" ? InputCommand::Kind::Tap
-                            : (cmd == "press" ? InputCommand::Kind::Press : InputCommand::Kind::Move);
-    } else if (cmd == "glide") {
-      if (!needTarget(3)) return false;
-      if (args != 2 || !parseDouble(tok[4], c.duration) || c.duration < 0.0)
-        return fail("command \"glide\" takes a target and a duration in seconds");
-      c.kind = InputCommand::Kind::Glide;
-    } else if (cmd == "release" || cmd == "close-ad") {
-      if (args != 0) return fail("command \"" + cmd + "\" takes nothing after it");
-      c.kind = cmd == "release" ? InputCommand::Kind::Release : InputCommand::Kind::CloseAd;
-    } else if (cmd == "gate") {
-      if (args != 1 || (tok[3] != "pass" && tok[3] != "fail")) return fail("command \"gate\" takes pass or fail");
-      c.kind = InputCommand::Kind::Gate;
-      c.pass = tok[3] == "pass";
-    } else if (cmd == "load") {
-      int64_t n = 0;
-      if (args != 1 || !parseInt(tok[3], n) || n < 0 || n > 1000) return fail("command \"load\" takes a build index");
-      c.kind = InputCommand::Kind::Load;
-      c.scene = static_cast<int>(n);
-    } else if (cmd == "call") {
-      if (args < 1 || args > 2) return fail("command \"call\" takes Object.Method and an optional \"text\"");
-      auto dot = tok[3].rfind('.');
-      if (dot == std::string::npos || dot == 0 || dot + 1 >= tok[3].size())
-        return fail("command \"call\" names Object.Method, not \"" + tok[3] + "\"");
-      c.kind = InputCommand::Kind::Call;
-      c.object = tok[3].substr(0, dot);
-      c.method = tok[3].substr(dot + 1);
-      if (args == 2) {
-        if (tok[4].size() < 2 || tok[4].front() != '"') return fail("the text of \"call\" must be in double quotes");
-        c.text = tok[4].substr(1, tok[4].size() - 2);
-      }
-    } else {
-      return fail("unknown command \"" + cmd + "\"");
-    }
-    out.push_back(std::move(c));
-  }
-  std::stable_sort(out.begin(), out.end(), [](const InputCommand& a, const InputCommand& b) { return a.t < b.t; });
   return true;
 }
 

@@ -61,6 +61,7 @@ TestAdNetworks::~TestAdNetworks() {
   runtime_.overlay().clear();
   runtime_.setBannerStrip(false);
   if (shown_ && shown_->pausedGame) runtime_.setPaused(false);
+  if (shown_) runtime_.hold(Runtime::Hold::Ad, false);
 }
 
 NativeCreative TestAdNetworks::nativeCreative() {
@@ -91,10 +92,10 @@ void TestAdNetworks::pump(double dt) {
     now_ += dt;
     // What is delivered now belongs to the frame about to run: stamp it so.
     if (Trace* t = runtime_.trace()) {
-      if (runtime_.paused()) {
-        t->setClock(runtime_.time(), runtime_.frameCount());
+      if (runtime_.paused() && !runtime_.held()) {
+        t->setClock(runtime_.clockTime(), runtime_.clockFrames());
       } else {
-        t->setClock(runtime_.time() + dt, runtime_.frameCount() + 1);
+        t->setClock(runtime_.clockTime() + dt, runtime_.clockFrames() + 1);
       }
     }
   }
@@ -298,6 +299,9 @@ void TestAdNetworks::open(FullScreen screen) {
     runtime_.setPaused(true);
     screen.pausedGame = true;
   }
+  // Whatever the pause option says, the scene behind the card holds, silent,
+  // until it closes: no reward plays out unseen behind an ad.
+  runtime_.hold(Runtime::Hold::Ad, true);
   const std::string kind = screen.ad ? adKindName(screen.ad->sender.kind) : screen.placement;
   AdLine(screen.ad ? "primary" : "kivra", kind, "event", "overlayOpen").write(runtime_);
   shown_ = std::move(screen);
@@ -334,6 +338,7 @@ void TestAdNetworks::close(bool report) {
   FullScreen screen = std::move(*shown_);
   shown_.reset();
   if (screen.pausedGame) runtime_.setPaused(false);
+  runtime_.hold(Runtime::Hold::Ad, false);
   pressOnAd_ = pressOnClose_ = pressOnPicture_ = false;
   std::shared_ptr<AdCore> ad = screen.ad;
   const std::string kind = ad ? adKindName(ad->sender.kind) : screen.placement;

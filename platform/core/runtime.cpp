@@ -54,14 +54,38 @@ Runtime::~Runtime() {
 
 // [SECTION] Frame
 
+void Runtime::hold(Hold why, bool on) {
+  if (held(why) == on) return;
+  bool before = held();
+  holds_ = on ? (holds_ | holdBit(why)) : (holds_ & ~holdBit(why));
+  if (trace_) {
+    std::string_view op = on ? "background" : "foreground";
+    if (why == Hold::Ad) {
+      trace_->event("lifecycle", {{"op", op}, {"reason", std::string_view("ad")}});
+    } else {
+      trace_->event("lifecycle", {{"op", op}});
+    }
+  }
+  if (audio_ && before != held()) audio_->pauseAll(held());
+}
+
 void Runtime::frame(double dt) {
-  if (paused_ && !firstFrame_) {
-    // Only the filter (an ad on screen) sees input; nothing else moves.
+  if ((paused_ || held()) && !firstFrame_) {
+    // The trace's clock runs on; the game's stands still.
+    if (held()) {
+      heldTime_ += dt;
+      ++heldFrames_;
+      if (trace_) trace_->setClock(clockTime(), clockFrames());
+    }
+    // Only the filter (an ad on screen) sees input; nothing else moves. A
+    // press the scene began before the hold still ends in the scene, so no
+    // tool stays held for ever (a release, never a tap).
     std::vector<PointerEvent> events;
     events.swap(input_);
     for (const PointerEvent& e : events) {
       Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
-      filterPointer(e, {w.x, w.y});
+      bool taken = filterPointer(e, {w.x, w.y});
+      if (!taken && held() && e.action == PointerAction::Up && pointerDown_) endPress();
       inputSeen();
     }
     return;
@@ -72,7 +96,7 @@ void Runtime::frame(double dt) {
     time_ += dt;
   }
   firstFrame_ = false;
-  if (trace_) trace_->setClock(time_, frame_);
+  if (trace_) trace_->setClock(clockTime(), clockFrames());
 
   gate_->tick(dt_);
   startPending();

@@ -153,6 +153,21 @@ class Runtime {
   /// time stands still (a full-screen ad with the pause option).
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
+  /// Hold the game while it cannot be seen: the window or page in the
+  /// background, or a full-screen ad over the scene. While any hold is on,
+  /// frames stop the game's clock (tweens, sequences, delayed calls, level
+  /// rules, hints, sounds' lengths), every sound is paused, and only the
+  /// pointer filter (the ad) sees input; the trace's clock runs on, so what
+  /// follows a hold of 60 s comes exactly 60 s later. Each change is traced
+  /// as a "lifecycle" event ("reason":"ad" for an ad's hold).
+  enum class Hold { Background, Ad };
+  void hold(Hold why, bool on);
+  bool held() const { return holds_ != 0; }
+  bool held(Hold why) const { return (holds_ & holdBit(why)) != 0; }
+  /// The trace's clock: the game's time plus the time spent held, and the
+  /// frames so counted.
+  double clockTime() const { return time_ + heldTime_; }
+  int64_t clockFrames() const { return frame_ + heldFrames_; }
   int64_t frameCount() const { return frame_; }
   float deltaTime() const { return static_cast<float>(dt_); }
   Random& random() { return random_; }
@@ -280,6 +295,8 @@ class Runtime {
   void instantiate(const ObjectDesc& desc, ObjectId parent);
   void startPending();
   void processInput();
+  /// Let go of the press in progress (its pointerUp calls); returns what it pressed.
+  ObjectId endPress();
   void updateScripts();
   void runScheduler();
   void stepPhysics(float dt);
@@ -333,6 +350,10 @@ class Runtime {
   int64_t frame_ = 0;
   bool firstFrame_ = true;
   bool paused_ = false;
+  static unsigned holdBit(Hold why) { return why == Hold::Background ? 1u : 2u; }
+  unsigned holds_ = 0;     // Hold bits now on
+  double heldTime_ = 0.0;  // seconds of frames run while held
+  int64_t heldFrames_ = 0;
 
   std::array<std::vector<OverlayItem>, kOverlayLayers> overlay_;
   bool bannerStrip_ = false;

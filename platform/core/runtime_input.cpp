@@ -76,6 +76,16 @@ void Runtime::touchFeedback(ObjectId pressed) {
   if (trace_) trace_->feedbackSound(clip);
 }
 
+ObjectId Runtime::endPress() {
+  pointerDown_ = false;
+  ObjectId was = pressed_;
+  pressed_ = {};
+  forEachScript(was, [&](ScriptComponent& b) {
+    if (b.started_) guarded(b.className(), "pointerUp", [&] { b.pointerUp(); });
+  });
+  return was;
+}
+
 void Runtime::processInput() {
   std::vector<PointerEvent> events;
   events.swap(input_);
@@ -95,12 +105,7 @@ void Runtime::processInput() {
       });
     } else if (e.action == PointerAction::Up) {
       if (!pointerDown_) continue;
-      pointerDown_ = false;
-      ObjectId was = pressed_;
-      pressed_ = {};
-      forEachScript(was, [&](ScriptComponent& b) {
-        if (b.started_) guarded(b.className(), "pointerUp", [&] { b.pointerUp(); });
-      });
+      ObjectId was = endPress();
       // A tap: pressed and released on the same enabled button.
       ObjectRecord* o = get(was);
       if (o && !o->destroyPending && o->button && o->button->enabled && activeInHierarchy(was) &&
