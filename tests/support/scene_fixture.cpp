@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -135,6 +137,36 @@ const ScriptRegistry& gameRegistry() {
 
 std::string simBinary() { return BW_SIM_BINARY; }
 std::filesystem::path fixtures() { return BW_TEST_FIXTURES; }
+
+Held heldBetween(const Trace& trace, double from, double to) {
+  auto number = [](const std::string& line, const std::string& key) {
+    auto at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? 0.0 : std::stod(line.substr(at + key.size() + 3));
+  };
+  Held held;
+  int holds = 0;
+  double since = 0.0;
+  double sinceFrame = 0.0;
+  auto add = [&](double t, double f) {
+    double a = std::max(since, from), b = std::min(t, to);
+    if (b <= a) return;
+    held.seconds += b - a;
+    held.frames += std::lround((b - a) / (t - since) * (f - sinceFrame));
+  };
+  for (const std::string& line : trace.lines()) {
+    if (line.find("\"ev\":\"lifecycle\"") == std::string::npos) continue;
+    double t = number(line, "t"), f = number(line, "f");
+    bool on = line.find("\"op\":\"background\"") != std::string::npos;
+    if (on && holds++ == 0) {
+      since = t;
+      sinceFrame = f;
+    } else if (!on && holds > 0 && --holds == 0) {
+      add(t, f);
+    }
+  }
+  if (holds > 0) add(to, sinceFrame + (to - since) * 60.0);
+  return held;
+}
 
 std::string shiftedScript(const std::string& script, double by) {
   std::istringstream in(script);

@@ -61,6 +61,15 @@ std::vector<std::string> traceLines(const Trace& trace, const std::string& ev,
 /// those in `wanted` (a level's own actions, say).
 std::vector<std::string> callsOn(const Trace& trace, const std::string& obj, const std::set<std::string>& wanted);
 
+/// How long the game was held (in the background or behind a full-screen
+/// ad, as its "lifecycle" lines say) between trace times `from` and `to`,
+/// in seconds and in frames.
+struct Held {
+  double seconds = 0.0;
+  long frames = 0;
+};
+Held heldBetween(const Trace& trace, double from, double to);
+
 /// An input script with every time moved by `by` seconds, leaving out the
 /// test-only scene loads (where the game's own buttons lead on instead).
 std::string shiftedScript(const std::string& script, double by);

@@ -55,8 +55,9 @@ TEST_F(WholeGame, FromTheMenuThroughEveryLevelTwiceAndHome) {
       visited.push_back(index);
       if (index == scenes::kEnd) {
         // Close the interstitial; play again the first time, home the second.
-        run.input(test::shiftedScript(++endVisits == 1 ? "at 4.0 close-ad\nat 8.0 tap @reloadButton\n"
-                                                       : "at 4.0 close-ad\nat 8.0 tap @homeButton\n",
+        // The screen holds behind the card, so its buttons come 7 s after it.
+        run.input(test::shiftedScript(++endVisits == 1 ? "at 4.0 close-ad\nat 12.0 tap @reloadButton\n"
+                                                       : "at 4.0 close-ad\nat 12.0 tap @homeButton\n",
                                       t));
       } else {
         run.input(onStart(index, t));

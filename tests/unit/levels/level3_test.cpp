@@ -107,7 +107,7 @@ TEST_F(Level3, APlaythroughFromTheMenuFitsTheNewGlassAndLeadsToTheEndScreen) {
     EXPECT_EQ(fields(*run).cutterMachineCount(), s.cuts) << "at " << s.t;
   }
 
-  run->runUntil(70.5);
+  run->runUntil(73.0);
   for (const char* gone : {"dent1", "dent2", "stain1", "stain2", "mudLayer"})
     EXPECT_FLOAT_EQ(run->rt().find(gone).color().a, 0.0f) << gone;
   for (const char* fell : {"glassDamage1", "glassDamage2"})
@@ -131,7 +131,7 @@ TEST_F(Level3, APlaythroughFromTheMenuFitsTheNewGlassAndLeadsToTheEndScreen) {
   EXPECT_TRUE(run->logs("error").empty()) << run->logs("error").front();
   EXPECT_TRUE(run->logs("warning").empty()) << run->logs("warning").front();
 
-  run->runUntil(71.5);
+  run->runUntil(74.0);
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kEnd);
   std::vector<std::string> expected = {"pipeButton", "btnMachine", "btnMachine", "stains", "btnCutter",
                                        "btnCutter",  "glass1",     "glass2",     "next"};
@@ -143,7 +143,7 @@ TEST_F(Level3, TheCutterRunsAlongEachDrawnPath) {
   struct Cut {
     double tap;  // the button's tap in the playthrough
     const char* path;
-  } cuts[] = {{41.0, "path1"}, {50.6, "path2"}};
+  } cuts[] = {{43.5, "path1"}, {53.1, "path2"}};
   for (const Cut& c : cuts) {
     SCOPED_TRACE(c.path);
     run->runUntil(c.tap + 0.1);
@@ -164,7 +164,7 @@ TEST_F(Level3, TheCutterRunsAlongEachDrawnPath) {
 
 TEST_F(Level3, StartedOnItsOwnTheLevelPlaysWithoutAnAdController) {
   auto run = level3(playthrough(), scenes::kLevel3);
-  run->runUntil(72.0);
+  run->runUntil(74.5);
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kEnd);
   std::vector<std::string> expected = {"pipeButton", "btnMachine", "btnMachine", "stains", "btnCutter",
                                        "btnCutter",  "glass1",     "glass2",     "next"};
@@ -186,20 +186,20 @@ TEST_F(Level3, ButtonsAnswerOnlyInTheirOwnStage) {
       "at 0.5 load 4\n"
       "at 3.0 close-ad\n"
       "at 0.6 tap @pipe\n"  // under the ad card and still rising: nothing
-      "at 3.5 tap @pipe\n"  // the wash
-      "at 4.5 tap @pipe\n"  // again: nothing
-      "at 20.5 tap @btnMachine\n"
-      "at 22.0 tap @btnMachine\n"  // the first dent is being pulled: nothing
-      "at 27.2 tap @btnMachine\n"
-      "at 34.9 tap @btnMachine\n"  // after the second press: nothing
-      "at 35.0 press @stainRemover\nat 35.1 glide @rect1 0.4\nat 38.0 release\n"
-      "at 41.0 tap @btnCutter\n"
-      "at 44.0 tap @btnCutter\n"  // mid-cut: nothing
-      "at 50.6 tap @btnCutter\n"
-      "at 55.0 tap @btnCutter\n");  // after the second press: nothing
-  run->runUntil(3.4);
+      "at 6.0 tap @pipe\n"  // the wash
+      "at 7.0 tap @pipe\n"  // again: nothing
+      "at 23.0 tap @btnMachine\n"
+      "at 24.5 tap @btnMachine\n"  // the first dent is being pulled: nothing
+      "at 29.7 tap @btnMachine\n"
+      "at 37.4 tap @btnMachine\n"  // after the second press: nothing
+      "at 37.5 press @stainRemover\nat 37.6 glide @rect1 0.4\nat 40.5 release\n"
+      "at 43.5 tap @btnCutter\n"
+      "at 46.5 tap @btnCutter\n"  // mid-cut: nothing
+      "at 53.1 tap @btnCutter\n"
+      "at 57.5 tap @btnCutter\n");  // after the second press: nothing
+  run->runUntil(5.9);
   EXPECT_TRUE(actions(run->trace()).empty());
-  run->runUntil(40.0);
+  run->runUntil(42.5);
   EXPECT_EQ(actions(run->trace()), (std::vector<std::string>{"pipeButton", "btnMachine", "btnMachine", "stains"}));
   // The cutter's button shows its lit frame from each press to the end of that cut.
   auto frame = [&] {
@@ -208,11 +208,11 @@ TEST_F(Level3, ButtonsAnswerOnlyInTheirOwnStage) {
     return test::member(dump.substr(at, dump.find('}', at) - at + 1), "frame");
   };
   EXPECT_EQ(frame(), Scene_03::kCutterOff);
-  run->runUntil(41.1);
+  run->runUntil(43.6);
   EXPECT_EQ(frame(), Scene_03::kCutterOn);
-  run->runUntil(48.2);
+  run->runUntil(50.7);
   EXPECT_EQ(frame(), Scene_03::kCutterOff);
-  run->runUntil(60.0);
+  run->runUntil(62.5);
   EXPECT_EQ(frame(), Scene_03::kCutterOff);
   EXPECT_EQ(fields(*run).cutterMachineCount(), 2);
   EXPECT_EQ(fields(*run).count(), 2);
@@ -222,7 +222,7 @@ TEST_F(Level3, ButtonsAnswerOnlyInTheirOwnStage) {
 
 TEST_F(Level3, TheWashAndEachDentTakeTheirSteps) {
   auto run = level3();
-  run->runUntil(40.0);
+  run->runUntil(42.5);
   double tap = timeOf(run->trace(), "call", {"\"method\":\"pipeButton\""});
   double washed = timeOf(run->trace(), "sound", {"\"obj\":\"finalSound\"", "\"op\":\"play\""});
   // 91 steps of 0.01, one every 0.1 s, and the run that finds it done.
@@ -240,19 +240,19 @@ TEST_F(Level3, HeldToolsFinishTheirMovesAndThePanesKeepTheirOwnSize) {
   // pane after it has reached the windscreen.
   std::string input = playthrough();
   for (auto [from, to] :
-       {std::pair{"at 38.0 release", "at 40.5 release"}, std::pair{"at 63.2 release", "at 63.7 release"}})
+       {std::pair{"at 40.5 release", "at 43.0 release"}, std::pair{"at 65.7 release", "at 66.2 release"}})
     input.replace(input.find(from), std::string(from).size(), to);
   auto run = level3(input);
-  run->runUntil(36.0);
+  run->runUntil(38.5);
   const Vec3 authored = run->rt().find("glass1").localScale();
-  run->runUntil(39.0);
+  run->runUntil(41.5);
   EXPECT_NEAR(run->rt().find("stainRemover").position().x, 5.62f, 1e-4f) << "left while still held";
-  run->runUntil(62.8);
+  run->runUntil(65.3);
   double fitted1 = timeOf(run->trace(), "call", {"\"method\":\"glass1\""});
   ASSERT_GT(fitted1, 0.0);
   run->runUntil(fitted1 + 0.3);
   EXPECT_TRUE(run->rt().find("glass2").getComponent<Drag>() != nullptr) << "the second pane is ready at once";
-  run->runUntil(70.5);
+  run->runUntil(73.0);
   for (const char* pane : {"glass1", "glass2"}) {
     SceneObject p = run->rt().find(pane);
     EXPECT_EQ(p.localScale(), authored) << pane << " fitted at its own size";
@@ -292,7 +292,8 @@ TEST_F(Level3, EverythingAChildPressesIsBigEnoughForASmallFinger) {
 }
 
 TEST_F(Level3, TheBadgeBouncesInAndVanishesAsTheNextButtonShows) {
-  auto run = level3("at 0.5 load 4\n");  // nothing else: the next button stays
+  // Nothing but the opening ad's close: the next button stays.
+  auto run = level3("at 0.5 load 4\nat 0.52 close-ad\n");
   run->frames(40);
   Scene_03* level = run->rt().find("Scene_03").getComponent<Scene_03>();
   ASSERT_NE(level, nullptr);

@@ -26,15 +26,21 @@ std::unique_ptr<test::SimRun> endScreen(const std::string& input, bool fromMenu 
   return run;
 }
 
-// Seconds from the end screen's start to the first trace line of `ev` with
-// every needle, or -1.
+// Seconds on the screen's own clock (which stands still behind a card) from
+// its start to the first trace line of `ev` with every needle, or -1.
 double after(test::SimRun& run, double start, const std::string& ev, const std::vector<std::string>& needles) {
   auto lines = test::traceLines(run.trace(), ev, needles);
   for (const std::string& l : lines) {
     double t = std::stod(member(l, "t"));
-    if (t >= start - 1e-9) return t - start;
+    if (t >= start - 1e-9) return t - start - test::heldBetween(run.trace(), start, t).seconds;
   }
   return -1.0;
+}
+
+// Trace time of the first line of `ev` with every needle, or -1.
+double firstAt(test::SimRun& run, const std::string& ev, const std::vector<std::string>& needles) {
+  auto lines = test::traceLines(run.trace(), ev, needles);
+  return lines.empty() ? -1.0 : std::stod(member(lines.front(), "t"));
 }
 
 double endStart(test::SimRun& run) {
@@ -44,7 +50,7 @@ double endStart(test::SimRun& run) {
 
 TEST(EndScreen, TheArrivalRunsOnItsClockAndEverythingLandsInPlace) {
   auto run = endScreen("at 4.0 close-ad\n");
-  run->runUntil(9.0);
+  run->runUntil(12.5);
   double s = endStart(*run);
   ASSERT_GE(s, 0.0);
   EXPECT_FALSE(test::traceLines(run->trace(), "ad", {"\"net\":\"kivra\"", "\"op\":\"show\""}).empty())
@@ -62,7 +68,8 @@ TEST(EndScreen, TheArrivalRunsOnItsClockAndEverythingLandsInPlace) {
         << m.obj;
   auto btn = test::traceLines(run->trace(), "sound", {"\"obj\":\"btnArrival\"", "\"op\":\"play\""});
   ASSERT_EQ(btn.size(), 2u);
-  EXPECT_NEAR(std::stod(member(btn[1], "t")) - s, 5.5, 0.02);
+  double second = std::stod(member(btn[1], "t"));
+  EXPECT_NEAR(second - s - test::heldBetween(run->trace(), s, second).seconds, 5.5, 0.02);
 
   struct Place {
     const char* name;
@@ -84,17 +91,18 @@ TEST(EndScreen, TheArrivalRunsOnItsClockAndEverythingLandsInPlace) {
 }
 
 TEST(EndScreen, ButtonsOpenTogetherAtSevenSecondsAndNotBefore) {
-  // The screen starts at 0.5 s, so its buttons open at 7.5 s.
-  auto run = endScreen("at 4.0 close-ad\nat 7.3 tap @homeButton\nat 7.8 tap @reloadButton\n");
-  run->runUntil(7.45);
+  // The screen starts at 0.5 s and stands still behind its card until 4 s
+  // (3.47 s held), so its buttons open at 11 s.
+  auto run = endScreen("at 4.0 close-ad\nat 10.8 tap @homeButton\nat 11.3 tap @reloadButton\n");
+  run->runUntil(10.95);
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kEnd) << "home before the cheer did nothing";
   EXPECT_FALSE(run->rt().find("reloadButton").buttonEnabled());
-  run->runUntil(7.6);
+  run->runUntil(11.1);
   EXPECT_TRUE(run->rt().find("homeButton").buttonEnabled());
   EXPECT_TRUE(run->rt().find("reloadButton").buttonEnabled());
-  run->runUntil(7.9);
+  run->runUntil(11.4);
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kLoading) << "play again leads to the loading scene";
-  run->runUntil(14.5);
+  run->runUntil(23.0);  // six seconds on, after its own interstitial
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kLevel2) << "and on to level 2, not level 1";
 }
 
@@ -102,8 +110,9 @@ TEST(EndScreen, TheHighlightsBlinkTogetherInPhasesOfAtMostOneSecond) {
   auto run = endScreen("at 4.0 close-ad\n");
   run->runUntil(3.0);
   SceneObject b1 = run->rt().find("blink1"), b2 = run->rt().find("blink2");
-  double s = endStart(*run);
-  run->runUntil(s + 3.0 - 1.0 / 60);
+  // The screen's clock stands still behind the card until 4 s: 3 s on it
+  // is 7 s here.
+  run->runUntil(4.0 + 3.0 - 1.0 / 60);
   int changes = 0;
   float last = b1.color().a;
   double since = run->sim().time();
@@ -124,18 +133,51 @@ TEST(EndScreen, TheHighlightsBlinkTogetherInPhasesOfAtMostOneSecond) {
 }
 
 TEST(EndScreen, HomeLeadsToTheMenuWhichPlaysItsArrivalAgain) {
-  auto run = endScreen("at 4.0 close-ad\nat 8.0 tap @homeButton\n");
-  run->runUntil(8.2);
+  auto run = endScreen("at 4.0 close-ad\nat 11.5 tap @homeButton\n");
+  run->runUntil(11.7);
   EXPECT_EQ(run->rt().sceneIndex(), scenes::kMainMenu);
-  run->runUntil(8.3);
+  run->runUntil(11.8);
   // The menu's own music copy went at once; the first one plays on.
   int music = 0;
   for (ObjectId id : run->rt().objects()) music += run->rt().get(id)->name == "BgMusic";
   EXPECT_EQ(music, 1);
   auto arrivals = test::traceLines(run->trace(), "sequence", {"\"name\":\"mainMenuAction\"", "\"op\":\"start\""});
   EXPECT_EQ(arrivals.size(), 2u) << "the menu's arrival, from its first step, on each visit";
-  run->runUntil(18.0);
+  run->runUntil(21.5);
   EXPECT_TRUE(run->rt().find("playButton").buttonEnabled());
+}
+
+TEST(EndScreen, TheCheerComesSevenSecondsAfterTheCardClosesAndNothingPlaysBehindIt) {
+  // The screen opens with its card; the cheer is 7 s into the screen's own
+  // clock, which stands still until the card closes.
+  struct Case {
+    const char* input;
+    double closed;  // when the card closes
+  } cases[] = {
+      {"at 7.5 load 5\nat 12 close-ad\n", 12.0},
+      {"at 0.5 load 5\nat 2 close-ad\n", 2.0},
+      {"at 0.5 load 5\n", 0.5 + 1.0 / 60 + 5.0},  // the simulator's card closes itself after 5 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    SimOptions o;
+    auto run = std::make_unique<test::SimRun>(test::gameRegistry(), o, makeSimHooks());
+    run->input(c.input);
+    run->runUntil(c.closed + 8.0);
+    double open = firstAt(*run, "ad", {"\"op\":\"overlayOpen\""});
+    double close = firstAt(*run, "ad", {"\"op\":\"overlayClose\""});
+    ASSERT_GE(open, 0.0);
+    EXPECT_NEAR(close, c.closed, 1.0 / 60);
+    EXPECT_NEAR(firstAt(*run, "sound", {"\"obj\":\"cong\"", "\"op\":\"play\""}), close + 7.0, 1.5 / 60);
+    // Behind the card: no sound, no call by name, no sequence step.
+    for (const std::string& l : run->trace().lines()) {
+      double t = std::stod(member(l, "t"));
+      std::string ev = member(l, "ev");
+      if (t > open + 1e-9 && t < close - 1e-9) {
+        EXPECT_TRUE(ev == "ad" || ev == "log") << l;
+      }
+    }
+  }
 }
 
 TEST(EndScreen, WithoutAnAdControllerTheScreenStillOpensItsButtons) {

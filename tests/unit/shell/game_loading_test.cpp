@@ -61,15 +61,20 @@ TEST(GameLoading, EachVisitAsksOnceAndReachesLevelTwoSixSecondsLater) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ads);
     auto run = test::adsRun(c.ads);
-    // First visit from "level 1", second from "the end screen" once level 2 has started.
-    run->input("at 1 load 1\nat 8 load 1\n");
-    run->runUntil(16.0);
+    // First visit from "level 1", second from "the end screen" once level 2
+    // has started. Six seconds on the scene's own clock: it holds while an
+    // interstitial is up.
+    run->input("at 1 load 1\nat 14 load 1\n");
+    run->runUntil(22.0);
     std::vector<Visit> v = visits(run->trace());
     ASSERT_EQ(v.size(), 2u);
     for (const Visit& visit : v) {
-      EXPECT_EQ(visit.next, visit.start + kSixSeconds);
-      EXPECT_NEAR(visit.seconds, 6.0, 1e-6);
-      EXPECT_EQ(visit.level2, visit.next + 1);  // the load happens at the end of that frame
+      double start =
+          std::stod(member(test::traceLines(run->trace(), "scene", {"\"index\":1"})[&visit - v.data()], "t"));
+      test::Held held = test::heldBetween(run->trace(), start, start + visit.seconds);
+      EXPECT_NEAR(static_cast<double>(visit.next - visit.start - held.frames), kSixSeconds, 1.0);
+      EXPECT_NEAR(visit.seconds - held.seconds, 6.0, 1.5 / 60);  // a hold begun mid-frame counts from it
+      EXPECT_EQ(visit.level2, visit.next + 1);                   // the load happens at the end of that frame
     }
     EXPECT_EQ(adOps(run->trace(), "call", v[0].start, v[0].next), c.firstVisit);
     EXPECT_EQ(adOps(run->trace(), "call", v[1].start, v[1].next), c.secondVisit);
