@@ -22,7 +22,8 @@ int FrameLoop::stepsFor(double dt) {
   double frame = std::clamp(dt, 0.0, options_.maxFrame);
   owed_ += frame;
   double interval = 1.0 / options_.maxDrawRate;
-  drawCredit_ = std::min(interval, drawCredit_ + frame);
+  // After a pause in drawing, one drawing comes at once, not a burst.
+  drawCredit_ = std::min(2.0 * interval, drawCredit_ + frame);
   auto steps = static_cast<int>(std::floor((owed_ + kStepSlack) / options_.step));
   if (steps <= 0) return 0;
   owed_ = std::max(0.0, owed_ - steps * options_.step);
@@ -34,7 +35,7 @@ bool FrameLoop::drawDue() {
   double interval = 1.0 / options_.maxDrawRate;
   if (!steppedSinceDraw_ || drawCredit_ < interval * (1.0 - kDrawSlack)) return false;
   steppedSinceDraw_ = false;
-  drawCredit_ -= interval;
+  drawCredit_ = std::min(drawCredit_ - interval, interval);
   return true;
 }
 

@@ -37,7 +37,7 @@ class FrameLoop {
  private:
   FrameLoopOptions options_;
   double owed_;        // seconds of logic not yet stepped
-  double drawCredit_;  // seconds since the last drawing, at most one drawing interval
+  double drawCredit_;  // seconds of drawing time owed, at most two drawing intervals
   bool steppedSinceDraw_ = false;
 };
 
