@@ -2,6 +2,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -28,20 +29,32 @@
 namespace bw {
 namespace {
 
-constexpr double kMaxFrameSeconds = 0.1;  // a stall (window drag, slow disk) never jumps the game further
-
 const char* usage() {
-  return "usage: bus-workshop [--help] [--version] [--assets DIR] [--trace]\n"
+  return "usage: bus-workshop [--help] [--version] [--assets DIR] [--trace [FILE|-]] [--scene N]\n"
+         "                   [--seconds S] [--input FILE] [--screenshot T:FILE.png]...\n"
+         "                   [--parental-gate on|off] [--touch-feedback on|off] [--hints on|off]\n"
          "\n"
          "Bus Workshop: fix up buses and vans in a friendly workshop.\n"
-         "  F11             fullscreen on and off\n"
+         "  F11             fullscreen on and off (Esc leaves fullscreen)\n"
          "  --help          show this text\n"
          "  --version       show the version\n"
-         "  --assets DIR    (for developers) read scenes from DIR; sprites and sounds\n"
-         "                  that DIR lacks come from the game's own assets\n"
-         "  --trace         (for developers) write what the game shows and plays to\n"
-         "                  standard output as JSON lines, as the simulator does\n"
-         "Exit codes: 0 done, 1 no display, 2 bad command line, 3 bad asset or scene.\n";
+         "For developers and tests, as in bus-workshop-sim (docs/simulator.md), on the\n"
+         "game's own clock (fixed steps of 1/60 s, held while the game is hidden):\n"
+         "  --assets DIR    read scenes from DIR; sprites and sounds that DIR lacks\n"
+         "                  come from the game's own assets\n"
+         "  --trace FILE|-  write what the game shows and plays to FILE (or standard\n"
+         "                  output: - or nothing) as JSON lines, line by line, with\n"
+         "                  \"lifecycle\" lines when the game is hidden and shown again\n"
+         "  --scene N       start on the scene of build index N (default 0, the menu)\n"
+         "  --seconds S     quit after S seconds of game time\n"
+         "  --input FILE    play an input script ('at 9.5 tap @playButton', 'at 5\n"
+         "                  background', ...) through the window's own event queue,\n"
+         "                  at window coordinates\n"
+         "  --screenshot T:F  write a PNG of the window at game time T (repeatable)\n"
+         "  --parental-gate X, --touch-feedback X, --hints X  on or off, overriding\n"
+         "                  the settings file\n"
+         "Exit codes: 0 done, 1 no display (\"cannot open a window: ...\"), 2 bad command\n"
+         "line or input script, 3 bad asset or scene (also shown in a message box).\n";
 }
 
 bool reportWanted() {
@@ -62,28 +75,52 @@ std::future<BuildTable> startLoading(const LoadContext& ctx) {
 }  // namespace
 
 std::optional<int> parseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::string& message) {
+  auto bad = [&](const std::string& what) {
+    message = "bus-workshop: " + what + "\n";
+    return kGameBadCommandLine;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
+    const std::string& a = args[i];
+    bool hasValue = i + 1 < args.size();
+    if (a == "--help" || a == "-h") {
       message = usage();
       return kGameDone;
     }
-    if (args[i] == "--version") {
+    if (a == "--version") {
       message = "bus-workshop " BW_VERSION "\n";
       return kGameDone;
     }
-    if (args[i] == "--assets" && i + 1 < args.size()) {
-      out.assets = args[++i];
+    if (a == "--trace") {
+      // Alone (or before another option) it means standard output.
+      out.trace = hasValue && args[i + 1].rfind("--", 0) != 0 ? args[++i] : "-";
       continue;
     }
-    if (args[i] == "--trace") {
-      out.trace = true;
-      continue;
+    bool valued = a == "--assets" || a == "--scene" || a == "--seconds" || a == "--input" || a == "--screenshot" ||
+                  switchSetting(a) != nullptr;
+    if (!valued) return bad("unknown option \"" + a + "\" (see --help)");
+    if (!hasValue) return bad(a == "--assets" ? std::string("option --assets needs a folder") : "option " + a + " needs a value");
+    const std::string& v = args[++i];
+    int64_t n = 0;
+    double d = 0.0;
+    ScreenshotRequest shot;
+    if (a == "--assets") {
+      out.assets = v;
+    } else if (a == "--input") {
+      out.input = v;
+    } else if (a == "--scene") {
+      if (!parseWhole(v, n) || n < 0 || n > 100000) return bad("option --scene takes a whole number, not \"" + v + "\"");
+      out.scene = static_cast<int>(n);
+    } else if (a == "--seconds") {
+      if (!parseNumber(v, d) || d < 0.0) return bad("option --seconds takes a number of seconds, not \"" + v + "\"");
+      out.seconds = d;
+    } else if (a == "--screenshot") {
+      if (!parseScreenshotRequest(v, shot)) return bad("option --screenshot takes T:FILE.png, not \"" + v + "\"");
+      out.screenshots.push_back(shot);
+    } else if (v == "on" || v == "off") {
+      out.switches[switchSetting(a)] = v == "on";
+    } else {
+      return bad("option " + a + " takes on or off, not \"" + v + "\"");
     }
-    message = "bus-workshop: " +
-              (args[i] == "--assets" ? std::string("option --assets needs a folder")
-                                     : "unknown option \"" + args[i] + "\" (see --help)") +
-              "\n";
-    return kGameBadCommandLine;
   }
   return std::nullopt;
 }
@@ -91,6 +128,14 @@ std::optional<int> parseGameArgs(const std::vector<std::string>& args, GameOptio
 Game::Game() = default;
 
 Game::~Game() { finish(); }
+
+int Game::fail(int code, const std::string& message) {
+  failure_ = message;
+  std::cerr << "bus-workshop: " << message << '\n';
+  // Launched from an icon, nobody reads standard error: say it on screen.
+  if (code == kGameBadAsset) GameWindow::showError("Bus Workshop", "Bus Workshop cannot start:\n" + message);
+  return code;
+}
 
 int Game::start(const GameOptions& options) {
   auto sinceStart = [this] { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); };
@@ -106,9 +151,11 @@ int Game::start(const GameOptions& options) {
   // opens, and the store link and the test ad networks read them later.
   Settings settings;
   std::string error;
-  if (!loadSettingsFile(paths.settings(), settings, error)) {
-    std::cerr << "bus-workshop: " << error << '\n';
-    return kGameBadAsset;
+  if (!loadSettingsFile(paths.settings(), settings, error)) return fail(kGameBadAsset, error);
+  for (const auto& [setting, on] : options.switches) settings.set(setting, on ? "true" : "false");
+  std::vector<InputCommand> script;
+  if (!options.input.empty() && !readInputScript(options.input, script, error)) {
+    return fail(kGameBadCommandLine, error);
   }
 
   registerGameScripts(registry_);
@@ -124,13 +171,12 @@ int Game::start(const GameOptions& options) {
   try {
     build = loading.get();
   } catch (const LoadError& e) {
-    std::cerr << "bus-workshop: " << e.what() << '\n';
-    return kGameBadAsset;
+    return fail(kGameBadAsset, e.what());
   }
   loadedMs_ = sinceStart();
-  if (!opened) {
-    std::cerr << "bus-workshop: " << error << '\n';
-    return kGameNoDisplay;
+  if (!opened) return fail(kGameNoDisplay, error);
+  if (options.scene >= static_cast<int>(build.scenes.size())) {
+    return fail(kGameBadCommandLine, "no scene with build index " + std::to_string(options.scene));
   }
   window_.show();
   windowOpenMs_ = sinceStart();
@@ -139,42 +185,97 @@ int Game::start(const GameOptions& options) {
   audio_->setClipMaker(recipeClipMaker(paths));
   clipsToMake_ = recipeClips(paths);
   runtime_ = std::make_unique<Runtime>(registry_);
-  if (options.trace) {
+  if (options.trace == "-") {
     trace_ = std::make_unique<Trace>(&std::cout);
-    runtime_->setTrace(trace_.get());
+  } else if (!options.trace.empty()) {
+    traceFile_ = std::make_unique<std::ofstream>(options.trace);
+    if (!*traceFile_) return fail(kGameBadCommandLine, options.trace + ": cannot write the trace there");
+    trace_ = std::make_unique<Trace>(traceFile_.get());
   }
+  if (trace_) runtime_->setTrace(trace_.get());
   runtime_->setAudio(audio_.get());
   runtime_->setPhysics(&physics_);
   runtime_->setUrlOpener([](const std::string& url) { GameWindow::openUrl(url); });
   runtime_->setBuild(std::move(build));
   runtime_->settings() = settings;
   setupGameAds(*runtime_);
+  if (!script.empty()) {
+    // A script's finger goes through the window's own event queue, at the
+    // window point over its world point.
+    ScriptActions actions;
+    actions.pointer = [this](PointerAction action, Vec2 world) {
+      window_.pushPointer(action, window_.windowPointOf(runtime_->camera().worldToScreen(world)));
+    };
+    actions.closeAd = [] { return closeGameFullScreenAd(); };
+    actions.lifecycle = [](bool background) { GameWindow::pushLifecycle(background); };
+    player_ = std::make_unique<ScriptPlayer>(*runtime_, std::move(actions), 1.0 / loop_.step());
+    player_->add(std::move(script));
+  }
+  shots_ = options.screenshots;
+  std::stable_sort(shots_.begin(), shots_.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+  if (options.seconds >= 0.0) stepsToRun_ = std::llround(options.seconds / loop_.step());
   if (trace_) trace_->setClock(0.0, 0);
-  runtime_->loadSceneNow(0);
+  runtime_->loadSceneNow(options.scene);
   last_ = Clock::now();
   return kGameDone;
 }
 
 bool Game::frame() {
   if (!runtime_ || finished_) return false;
-  if (!window_.pumpEvents(*runtime_)) return false;
   Clock::time_point now = Clock::now();
-  double dt = std::min(kMaxFrameSeconds, std::chrono::duration<double>(now - last_).count());
+  double dt = first_ ? 0.0 : std::chrono::duration<double>(now - last_).count();
   last_ = now;
-  // What the ads and the frame report carries this frame's clock, stamped
-  // as the simulator stamps it: the game's time as the frame starts.
-  if (trace_) trace_->setClock(runtime_->time(), runtime_->frameCount());
-  pumpGameAds(*runtime_, dt);
-  runtime_->frame(dt);
-  if (trace_) traceLayout();
+  int steps = loop_.stepsFor(dt);
+  // The script's finger for this display frame goes into the window's
+  // queue first, to be read with whatever else came.
+  if (steps > 0 && player_) player_->feed(static_cast<double>(stepsRun_) * loop_.step(), steps);
+  bool wasHidden = runtime_->held(Runtime::Hold::Background);
+  if (!window_.pumpEvents(*runtime_)) return false;
+  bool hidden = runtime_->held(Runtime::Hold::Background);
+  // Back from the background: on from where it stood, no catch-up.
+  if (wasHidden && !hidden) steps = std::min(steps, 1);
+  for (int i = 0; i < steps; ++i) {
+    logicStep();
+    if (stepsToRun_ >= 0 && stepsRun_ >= stepsToRun_) {
+      if (trace_) trace_->event("end", {{"frames", int64_t{stepsRun_}}});
+      return false;
+    }
+  }
   // Sounds not ready yet get ready one per frame, the music first: made
   // from their recipes in a browser, read from their WAV files on the
   // desktop, either way before their first play.
   if (!first_ && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
-  window_.draw(*runtime_);
-  window_.swap();
-  if (first_) afterFirstFrame();
+  // The one place that decides whether this display frame draws and presents.
+  if (!hidden && loop_.drawDue()) {
+    window_.draw(*runtime_);
+    takeScreenshots();
+    window_.swap();
+    if (first_) afterFirstFrame();
+  } else {
+    window_.idle();
+  }
   return true;
+}
+
+void Game::logicStep() {
+  double step = loop_.step();
+  // What the ads and the frame report carries this step's clock, stamped
+  // as the simulator stamps it: the game's time as the step starts. Nothing
+  // runs in the background, the ad networks' clock included.
+  if (trace_) trace_->setClock(static_cast<double>(stepsRun_) * step, stepsRun_);
+  if (!runtime_->held(Runtime::Hold::Background)) pumpGameAds(*runtime_, step);
+  runtime_->frame(step);
+  ++stepsRun_;
+  if (trace_) traceLayout();
+}
+
+void Game::takeScreenshots() {
+  double t = static_cast<double>(stepsRun_ - 1) * loop_.step();
+  while (!shots_.empty() && shots_.front().t <= t + 1e-9) {
+    std::string error;
+    if (!window_.saveScreenshot(shots_.front().file, error)) logError("screenshot " + shots_.front().file + ": " + error);
+    shots_.erase(shots_.begin());
+  }
 }
 
 void Game::afterFirstFrame() {

@@ -6,20 +6,32 @@
 //   second thread where there are threads) while the window opens, and
 //   loads the main menu. The sound device opens after the first frame is on
 //   screen, so the menu shows at once.
+// LOOP: one frame per display frame. The game's logic runs in fixed steps of
+//   1/60 s (FrameLoop), so it plays at one speed on every display; drawing
+//   happens at most 60 times a second, never for a display frame without a
+//   step, and not at all while the game is in the background.
 // TRACE: with --trace, the runtime's trace (the simulator's events, see
-//   docs/simulator.md) goes to standard output, one JSON object per line,
-//   stamped with the game's own clock. The web page turns it on with ?trace.
+//   docs/simulator.md) goes to a file or standard output, one JSON object per
+//   line as it happens, stamped with the game's own clock. The web page turns
+//   it on with ?trace.
+// SCRIPTS: --input plays a simulator input script through SDL's event queue
+//   at window coordinates; --seconds, --scene, --screenshot and the on/off
+//   options work as in the simulator, on the game's own clock.
 // DEPENDENCIES: game_window (drawing, input), sdl_audio (sound), the test ad
 //   networks (game_ads), the game's scripts.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/input_script.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"
@@ -31,7 +43,13 @@ namespace bw {
 
 struct GameOptions {
   std::filesystem::path assets;  // empty: the game's own
-  bool trace = false;            // the runtime's trace on standard output
+  std::string trace;             // file, "-" for standard output, empty for none
+  int scene = 0;                 // build index to start on
+  double seconds = -1.0;         // quit after this much game time; < 0: when the player closes
+  std::string input;             // input script file
+  std::vector<ScreenshotRequest> screenshots;
+  // On/off settings the command line overrides: parentalGate, touchFeedback, hints.
+  std::map<std::string, bool> switches;
 };
 
 /// Exit codes of the game program.
@@ -51,11 +69,15 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   /// Load, open the window and start the main menu. Returns kGameDone when
-  /// the game can run, else the exit code, with the reason on standard error.
+  /// the game can run, else the exit code, with the reason on standard error
+  /// and in failure().
   int start(const GameOptions& options);
-  /// One frame: input, ads, the runtime, drawing. False once the player has
-  /// closed the window.
+  /// One display frame: input, the logic steps due (ads, the runtime), and
+  /// drawing when one is due. False once the player has closed the window or
+  /// --seconds have passed.
   bool frame();
+  /// Why start() failed (empty if it did not).
+  const std::string& failure() const { return failure_; }
   /// After the last frame: the frame-rate report and the ad networks' goodbye.
   void finish();
 
@@ -70,6 +92,9 @@ class Game {
 
   void afterFirstFrame();
   void traceLayout();
+  int fail(int code, const std::string& message);
+  void logicStep();
+  void takeScreenshots();
 
   Clock::time_point started_ = Clock::now();
   double loadedMs_ = 0.0;      // after start(): scenes read and checked
@@ -78,10 +103,17 @@ class Game {
   GameWindow window_;
   std::unique_ptr<MixerAudio> audio_;
   Box2DPhysics physics_;
+  std::unique_ptr<std::ofstream> traceFile_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
+  FrameLoop loop_;
+  std::unique_ptr<ScriptPlayer> player_;  // with --input
+  std::vector<ScreenshotRequest> shots_;  // still to take, by time
+  int64_t stepsRun_ = 0;
+  int64_t stepsToRun_ = -1;  // --seconds in steps; < 0: no end
+  std::string failure_;
   Clock::time_point last_;
   bool first_ = true;
   bool finished_ = false;

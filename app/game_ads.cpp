@@ -63,6 +63,8 @@ void pumpGameAds(Runtime& runtime, double dt) {
   if (gameNetworks()) gameNetworks()->pump(dt);
 }
 
+bool closeGameFullScreenAd() { return gameNetworks() && gameNetworks()->closeFullScreenAd(); }
+
 void shutdownGameAds() {
   if (!gameNetworks()) return;
   ads::removeAdNetworks(gameNetworks().get(), gameNetworks().get());

@@ -12,6 +12,9 @@ void setupGameAds(Runtime& runtime);
 /// Called every frame before Runtime::frame with that frame's dt in seconds:
 /// queued ad events are delivered and the test ads' overlay is refreshed.
 void pumpGameAds(Runtime& runtime, double dt);
+/// Close the full-screen test ad on screen, as its close button would
+/// (input scripts' close-ad). False if none is shown.
+bool closeGameFullScreenAd();
 /// Called before the runtime is destroyed: the networks give back the
 /// runtime's overlay and pointer filter.
 void shutdownGameAds();

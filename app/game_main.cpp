@@ -21,9 +21,11 @@ EM_JS(void, reportFrameToPage, (double workMs), {
   if (Module.busWorkshopFrame) Module.busWorkshopFrame(workMs);
 });
 
-// A game that cannot start says so on the page instead of a frozen screen.
-EM_JS(void, reportFailureToPage, (int code), {
-  if (Module.onAbort) Module.onAbort('the game could not start (exit code ' + code + ')');
+// A game that cannot start says so on the page, with the reason, instead of
+// a frozen screen.
+EM_JS(void, reportFailureToPage, (int code, const char* reason), {
+  var why = UTF8ToString(reason);
+  if (Module.onAbort) Module.onAbort('the game could not start' + (why ? ': ' + why : '') + ' (exit code ' + code + ')');
 });
 
 namespace {
@@ -64,6 +66,7 @@ int startGame(bw::Game& game, const bw::GameOptions& options) {
     return game.start(options);
   } catch (const std::exception& e) {
     std::cerr << "bus-workshop: " << e.what() << '\n';
+    bw::GameWindow::showError("Bus Workshop", std::string("Bus Workshop cannot start:\n") + e.what());
     return bw::kGameBadAsset;
   }
 }
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
   auto* game = new bw::Game();
   theGame = game;
   if (int code = startGame(*game, options); code != bw::kGameDone) {
-    reportFailureToPage(code);
+    reportFailureToPage(code, game->failure().c_str());
     return code;
   }
   emscripten_set_main_loop_arg(browserFrame, game, 0, 1);

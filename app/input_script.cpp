@@ -1,6 +1,6 @@
 // Input scripts: see input_script.h.
 //
-// [SECTION] Numbers   [SECTION] Reading   [SECTION] Playing
+// [SECTION] Numbers and options   [SECTION] Reading   [SECTION] Playing
 #include "app/input_script.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 namespace bw {
 
-// [SECTION] Numbers
+// [SECTION] Numbers and options
 
 bool parseNumber(std::string_view s, double& out) {
   if (s.empty()) return false;
@@ -30,6 +30,23 @@ bool parseWhole(std::string_view s, int64_t& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+
+bool parseScreenshotRequest(std::string_view text, ScreenshotRequest& out) {
+  auto colon = text.find(':');
+  double t = 0.0;
+  if (colon == std::string_view::npos || !parseNumber(text.substr(0, colon), t) || t < 0.0 ||
+      colon + 1 >= text.size())
+    return false;
+  out = {t, std::string(text.substr(colon + 1))};
+  return true;
+}
+
+const char* switchSetting(std::string_view option) {
+  if (option == "--parental-gate") return "parentalGate";
+  if (option == "--touch-feedback") return "touchFeedback";
+  if (option == "--hints") return "hints";
+  return nullptr;
+}
 
 // [SECTION] Reading
 

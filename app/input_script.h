@@ -43,6 +43,17 @@ bool parseInputScript(std::string_view text, std::string_view fileName, std::vec
 /// Read and parse an input script file; errors name the file (and the line).
 bool readInputScript(const std::string& file, std::vector<InputCommand>& out, std::string& error);
 
+// Command-line pieces both programs share.
+struct ScreenshotRequest {
+  double t = 0.0;
+  std::string file;
+};
+/// --screenshot's "T:FILE.png".
+bool parseScreenshotRequest(std::string_view text, ScreenshotRequest& out);
+/// The setting an on/off option overrides (--parental-gate: "parentalGate",
+/// --touch-feedback, --hints), or nullptr for any other option.
+const char* switchSetting(std::string_view option);
+
 /// A finite decimal number, all of `s`.
 bool parseNumber(std::string_view s, double& out);
 /// A whole number, all of `s`.

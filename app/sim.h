@@ -24,11 +24,6 @@
 
 namespace bw {
 
-struct ScreenshotRequest {
-  double t = 0.0;
-  std::string file;
-};
-
 // --remove NAME@T: the object NAME goes at time T. At 0 the scene the run
 // starts on is loaded without it; later it is destroyed at the end of the
 // first frame at or after T, wherever it is.

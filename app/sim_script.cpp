@@ -12,17 +12,6 @@
 #include "platform/ads/test_network_config.h"
 
 namespace bw {
-namespace {
-
-// The on/off options and the settings they override.
-const char* switchSetting(const std::string& option) {
-  if (option == "--parental-gate") return "parentalGate";
-  if (option == "--touch-feedback") return "touchFeedback";
-  if (option == "--hints") return "hints";
-  return nullptr;
-}
-
-}  // namespace
 
 // [SECTION] Command line
 
@@ -154,12 +143,12 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       o.removals.push_back({v.substr(0, at), d});
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
-      auto colon = v.find(':');
-      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), d) || d < 0.0 || colon + 1 >= v.size()) {
+      ScreenshotRequest shot;
+      if (!parseScreenshotRequest(v, shot)) {
         error = "option --screenshot takes T:FILE.png, not \"" + v + "\"";
         return false;
       }
-      o.screenshots.push_back({d, v.substr(colon + 1)});
+      o.screenshots.push_back(shot);
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return false;

@@ -66,7 +66,10 @@ std::string Trace::begin(std::string_view ev) const {
 void Trace::finish(std::string& line) {
   line.push_back('}');
   if (out_) {
+    // Line by line as it happens: a reader (or a game that is killed) sees
+    // every line written so far.
     *out_ << line << '\n';
+    out_->flush();
   } else {
     lines_.push_back(std::move(line));
   }

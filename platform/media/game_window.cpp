@@ -2,6 +2,7 @@
 #include "platform/media/game_window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,14 @@ bool GameWindow::open(const WindowSettings& settings, const AssetPaths& paths, s
     return false;
   }
   videoStarted_ = true;
+  // With no display SDL falls back to drawing off screen, where nobody sees
+  // the game: say so instead (unless that driver was asked for).
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = "cannot open a window: no display found (DISPLAY is unset or points nowhere)";
+    return false;
+  }
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                              settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
@@ -125,8 +134,20 @@ bool GameWindow::pumpEvents(Runtime& rt) {
       case SDL_QUIT:
         running = false;
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        rt.hold(Runtime::Hold::Background, true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        rt.hold(Runtime::Hold::Background, false);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateArea(&rt);
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          rt.hold(Runtime::Hold::Background, true);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          rt.hold(Runtime::Hold::Background, false);
+        }
         // A pointer held while the window loses focus would otherwise stay
         // down for ever: let go of it.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -135,6 +156,9 @@ bool GameWindow::pumpEvents(Runtime& rt) {
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+        if (e.key.keysym.sym == SDLK_ESCAPE && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+          toggleFullscreen();
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -184,6 +208,17 @@ void GameWindow::draw(const Runtime& rt) {
 
 void GameWindow::swap() {
   SDL_RenderPresent(sdl_);
+  pace();
+}
+
+void GameWindow::idle() {
+#ifndef __EMSCRIPTEN__
+  // No vsync to wait for: sleep out the display frame.
+  pace();
+#endif
+}
+
+void GameWindow::pace() {
 #ifndef __EMSCRIPTEN__
   uint64_t now = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -202,11 +237,66 @@ void GameWindow::swap() {
 #endif
 }
 
+bool GameWindow::saveScreenshot(const std::string& file, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  (void)file;
+  error = "no screenshots in a browser";
+  return false;
+#else
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = shot && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+            IMG_SavePNG(shot, file.c_str()) == 0;
+  if (!ok) error = SDL_GetError();
+  if (shot) SDL_FreeSurface(shot);
+  return ok;
+#endif
+}
+
+void GameWindow::pushPointer(PointerAction action, Vec2 at) {
+  SDL_Event e{};
+  auto x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y));
+  uint32_t id = SDL_GetWindowID(window_);
+  if (action == PointerAction::Move) {
+    e.type = SDL_MOUSEMOTION;
+    e.motion = {SDL_MOUSEMOTION, SDL_GetTicks(), id, 0, buttonHeld_ ? SDL_BUTTON_LMASK : 0u, x, y, 0, 0};
+  } else {
+    bool down = action == PointerAction::Down;
+    buttonHeld_ = down;
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.type = e.type;
+    e.button.timestamp = SDL_GetTicks();
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  if (SDL_PushEvent(&e) < 0) logWarning(std::string("input: ") + SDL_GetError());
+}
+
+void GameWindow::pushLifecycle(bool background) {
+  SDL_Event e{};
+  e.type = background ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+  if (SDL_PushEvent(&e) < 0) logWarning(std::string("lifecycle: ") + SDL_GetError());
+}
+
 void GameWindow::toggleFullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     logWarning(std::string("fullscreen: ") + SDL_GetError());
   }
+}
+
+void GameWindow::showError(const std::string& title, const std::string& text) {
+#ifndef __EMSCRIPTEN__
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && (std::string(asked) == "dummy" || std::string(asked) == "offscreen")) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+#else
+  (void)title;
+  (void)text;
+#endif
 }
 
 void GameWindow::openUrl(const std::string& url) {

@@ -8,6 +8,12 @@
 // INPUT: the mouse and touch, one pointer at a time (see pointer_input.h),
 //   delivered to Runtime::pointer in design-area pixels, origin bottom-left.
 //   Camera::viewportWidth/Height follow the design area's size on screen.
+//   Esc leaves fullscreen (it never quits a child's game).
+// LIFECYCLE: the app going to the background or coming back, the window
+//   hidden, minimised, shown or restored hold the runtime and let it go
+//   (Runtime::hold, Hold::Background).
+// SCRIPTS: pushPointer()/pushLifecycle() put events into SDL's own queue at
+//   window coordinates, so an input script drives the window as a finger.
 // DEPENDENCIES: renderer (drawing), pointer_input (mapping).
 #pragma once
 
@@ -52,10 +58,23 @@ class GameWindow {
   /// vsync (or paces itself to the refresh rate where vsync is not honoured);
   /// in a browser the page's animation frames pace the game instead.
   void swap();
+  /// A display frame that draws nothing: wait as swap() would, without presenting.
+  void idle();
   void toggleFullscreen();
+  /// Write what draw() drew (before swap()) as a PNG file.
+  bool saveScreenshot(const std::string& file, std::string& error);
+  /// Put a mouse event at window point `at` (from the window's top-left)
+  /// into SDL's event queue, as a finger or a mouse would.
+  void pushPointer(PointerAction action, Vec2 at);
+  /// Put the app's going to the background (or coming back) into SDL's queue.
+  static void pushLifecycle(bool background);
 
   /// Open a web address in the system's browser.
   static void openUrl(const std::string& url);
+  /// Show why the game cannot start in a message box, for a player who
+  /// launched it from an icon and never sees standard error. Not with the
+  /// dummy or offscreen video driver asked for (tests, servers).
+  static void showError(const std::string& title, const std::string& text);
 
   /// Where the design area sits in the window, in renderer pixels.
   const PixelRect& designArea() const { return area_; }
@@ -72,6 +91,7 @@ class GameWindow {
   Vec2 pointsPerPixel() const;
   Vec2 toTarget(float windowX, float windowY) const;
   void deliver(Runtime& rt, const RawPointer& raw);
+  void pace();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
@@ -85,6 +105,7 @@ class GameWindow {
   int windowH_ = 0;
   bool videoStarted_ = false;
   uint64_t lastPresent_ = 0;  // performance counter
+  bool buttonHeld_ = false;   // a pushed press not yet let go
 };
 
 }  // namespace bw
