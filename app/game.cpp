@@ -257,6 +257,14 @@ bool Game::frame() {
   return true;
 }
 
+void Game::setHidden(bool hidden) {
+  if (!runtime_) return;
+  if (trace_) trace_->setClock(runtime_->clockTime(), runtime_->clockFrames());
+  runtime_->hold(Runtime::Hold::Background, hidden);
+  // The page draws no frames while hidden: the next one starts afresh.
+  if (!hidden) last_ = Clock::now();
+}
+
 void Game::logicStep() {
   double step = loop_.step();
   // What the ads and the frame report carries this step's clock, stamped

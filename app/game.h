@@ -76,6 +76,10 @@ class Game {
   /// drawing when one is due. False once the player has closed the window or
   /// --seconds have passed.
   bool frame();
+  /// The page hidden or shown again (the browser's visibilitychange, the
+  /// "turn your device" picture): the game holds, silent, and comes back
+  /// where it stood, with no catch-up.
+  void setHidden(bool hidden);
   /// Why start() failed (empty if it did not).
   const std::string& failure() const { return failure_; }
   /// After the last frame: the frame-rate report and the ad networks' goodbye.

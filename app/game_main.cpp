@@ -49,6 +49,11 @@ void browserFrame(void* arg) {
 // Where an object is on the page, for tests and debugging:
 // Module.ccall('busWorkshopWhere', 'string', ['string'], ['playButton'])
 // gives "[x,y]" in CSS pixels from the canvas's top-left, or "null".
+// The page is hidden (another tab or app in front, or the "turn your
+// device" picture is up) or shown again: Module._busWorkshopHidden(1|0).
+extern "C" EMSCRIPTEN_KEEPALIVE void busWorkshopHidden(int hidden) {
+  if (theGame) theGame->setHidden(hidden != 0);
+}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* busWorkshopWhere(const char* name) {
   static std::string answer;
   std::optional<bw::Vec2> p = theGame && name ? theGame->whereInWindow(name) : std::nullopt;

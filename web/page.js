@@ -44,6 +44,7 @@
     lastFrameAt = now;
     stats.frames += 1;
     keep(stats.work, Number(workMs));
+    wakeLateSound();
   }
 
   // [SECTION] Loading progress
@@ -103,11 +104,47 @@
   // is woken by the next tap; the game still gets that tap.
   for (const type of ['pointerup', 'touchend', 'keydown']) {
     document.addEventListener(type, () => {
-      if (stats.started && audioContexts().some((c) => c.state === 'suspended')) {
+      if (stats.started && !hidden && audioContexts().some((c) => c.state === 'suspended')) {
         window.busWorkshopUnlockAudio();
       }
     }, { capture: true, passive: true });
   }
+  // The start tap can come before the game has opened its sound device:
+  // the page then wakes the device as soon as it is there (the tap has
+  // already allowed sound on this page).
+  let soundWanted = false;
+  function wakeLateSound() {
+    if (soundWanted && !hidden && audioContexts().some((c) => c.state === 'suspended')) {
+      window.busWorkshopUnlockAudio();
+    }
+  }
+  function suspendAudio() {
+    for (const context of audioContexts()) {
+      try {
+        if (typeof context.suspend === 'function') Promise.resolve(context.suspend()).catch(() => {});
+      } catch (e) {
+        // A closed or foreign context: nothing to suspend.
+      }
+    }
+  }
+
+  // [SECTION] Unseen: another tab or app in front, or the turn picture up.
+  // The game holds (its clock, its calls, its sounds) and the sound device
+  // sleeps until the game can be seen again.
+  let hidden = false;
+  function updateHidden() {
+    const now = document.visibilityState === 'hidden' || root.classList.contains('portrait');
+    if (now === hidden) return;
+    hidden = now;
+    const module = window.Module;
+    if (module && typeof module._busWorkshopHidden === 'function' && module.calledRun) module._busWorkshopHidden(now ? 1 : 0);
+    if (now) {
+      suspendAudio();
+    } else if (stats.started || soundWanted) {
+      window.busWorkshopUnlockAudio();
+    }
+  }
+  document.addEventListener('visibilitychange', updateHidden);
 
   // [SECTION] Orientation: the workshop is wide; upright screens get the turn picture.
   const portraitQuery = window.matchMedia ? window.matchMedia('(orientation: portrait)') : null;
@@ -116,6 +153,7 @@
   }
   function updateOrientation() {
     root.classList.toggle('portrait', isPortrait());
+    updateHidden();
   }
   updateOrientation();
   window.addEventListener('resize', updateOrientation);
@@ -192,6 +230,7 @@
     if (event.cancelable) event.preventDefault();
     window.busWorkshopUnlockAudio();
     if (startTapped || !ready || isPortrait()) return;
+    soundWanted = true;
     startTapped = true;
     goFullscreen();
     startScreen.classList.add('leaving');
@@ -206,17 +245,35 @@
     play.addEventListener(type, onPlayTap, { passive: false });
   }
 
+  // [SECTION] A new device pixel ratio (a zoom, the window moved to another
+  // screen) with no resize of its own: the game is told as by a resize, so
+  // its canvas keeps one pixel per device pixel.
+  function watchPixelRatio() {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    const changed = () => {
+      query.removeEventListener('change', changed);
+      window.dispatchEvent(new Event('resize'));
+      watchPixelRatio();
+    };
+    query.addEventListener('change', changed);
+  }
+  watchPixelRatio();
+
   // [SECTION] The game's Module (read by bus-workshop.js as it loads).
   window.Module = {
     canvas: canvas,
-    arguments: new URLSearchParams(window.location.search).has('trace') ? ['--trace'] : [],
+    arguments: new URLSearchParams(window.location.search).has('trace') ? ['--trace', '-'] : [],
     print: print,
     printErr: printErr,
     setStatus: setStatus,
     monitorRunDependencies: monitorRunDependencies,
     busWorkshopFrame: onFrame,
-    // The game's main has run: its first frame follows on the next animation frame.
-    postRun: [showStart],
+    // The game's main has run: its first frame follows on the next animation
+    // frame. A page already hidden holds the game from the start.
+    postRun: [showStart, () => {
+      if (hidden && window.Module._busWorkshopHidden) window.Module._busWorkshopHidden(1);
+    }],
     onAbort: function (what) {
       console.warn('bus-workshop stopped: ' + what);
       caption.textContent = 'Oh no! Please reload.';

@@ -142,12 +142,16 @@ bool GameWindow::pumpEvents(Runtime& rt) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateArea(&rt);
+#ifndef __EMSCRIPTEN__
+        // (In a browser the page says when the game is unseen: it knows of
+        // the turn picture too.)
         if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           rt.hold(Runtime::Hold::Background, true);
         }
         if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
           rt.hold(Runtime::Hold::Background, false);
         }
+#endif
         // A pointer held while the window loses focus would otherwise stay
         // down for ever: let go of it.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
