@@ -25,7 +25,9 @@ EM_JS(void, reportFrameToPage, (double workMs), {
 // a frozen screen.
 EM_JS(void, reportFailureToPage, (int code, const char* reason), {
   var why = UTF8ToString(reason);
-  if (Module.onAbort) Module.onAbort('the game could not start' + (why ? ': ' + why : '') + ' (exit code ' + code + ')');
+  var text = "the game could not start";
+  if (why) text += ": " + why;
+  if (Module.onAbort) Module.onAbort(text + " (exit code " + code + ")");
 });
 
 namespace {
