@@ -140,3 +140,53 @@ test('offline: after one visit the game loads with no network', async () => {
     await context.close();
   }
 });
+
+// Another tab in front, or the phone turned upright behind the turn picture:
+// the game holds (a "lifecycle" line, then no call, sound or sequence) and
+// its sound device sleeps; in view again it says so and goes on.
+test('phone: hidden or upright, the game holds and its sound sleeps', async () => {
+  const context = await browser.newContext(viewports.phone);
+  const { width, height } = viewports.phone.viewport;
+  try {
+    const game = await GamePage.open(context, `${server.url}/index.html?trace`);
+    await game.waitScene(0);
+    await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext, null, { timeout: 60000 });
+    await game.startTap();
+    // The page is told as a browser tells it when a tab goes behind another.
+    const setHidden = (hidden) =>
+      game.page.evaluate((h) => {
+        Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+        Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const ways = {
+      hidden: { away: () => setHidden(true), back: () => setHidden(false) },
+      upright: {
+        away: () => game.page.setViewportSize({ width: height, height: width }),
+        back: () => game.page.setViewportSize({ width, height }),
+      },
+    };
+    for (const [how, way] of Object.entries(ways)) {
+      const from = game.events.length;
+      await way.away();
+      await game.waitFor(`background (${how})`, (e) => e.ev === 'lifecycle' && e.op === 'background', { from });
+      const held = game.events.length;
+      await game.page.waitForTimeout(2500);
+      const seen = game.events.slice(held).filter((e) => ['call', 'sound', 'sequence', 'particles', 'scene'].includes(e.ev));
+      assert.deepEqual(seen, [], `nothing happens while ${how}`);
+      assert.equal(await game.audioState(), 'suspended', `the sound device sleeps while ${how}`);
+      await way.back();
+      await game.waitFor(`foreground (${how})`, (e) => e.ev === 'lifecycle' && e.op === 'foreground', { from: held });
+      await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 10000 });
+    }
+    // And it goes on: the menu's arrival ends and its play button works.
+    await game.waitFor('the menu to settle', (e) => e.ev === 'sequence' && e.obj === 'MainMenu' && e.op === 'end');
+    const menuEnd = game.events.length;
+    await game.page.waitForTimeout(800);
+    await game.tapObject('playButton');
+    await game.waitScene(2, { from: menuEnd });
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
