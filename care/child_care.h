@@ -11,10 +11,10 @@
 //
 // Next here: the parent's corner (a panel behind the gate with switches for
 // music, sounds, hints and touch sounds). It becomes one more file,
-// care/parents_corner.{h,cpp}, owned here; it asks the gate first
-// (ParentalGate::request's "passed" path, given a callback instead of an
-// address), and writes the "music", "sounds", "hints" and "touchFeedback"
-// settings, which the features already read at each use.
+// care/parents_corner.{h,cpp}, owned here; it asks the gate first (the
+// gate's "passed" path, its open callback generalised from an address to an
+// action) and writes the "hints", "touchFeedback" (read at each use already),
+// "music" and "sounds" settings (docs/architecture.md, section 9).
 #pragma once
 
 #include "care/hints.h"
