@@ -185,6 +185,7 @@ int Game::start(const GameOptions& options) {
   audio_->setClipMaker(recipeClipMaker(paths));
   clipsToMake_ = recipeClips(paths);
   runtime_ = std::make_unique<Runtime>(registry_);
+  care_ = std::make_unique<ChildCare>(*runtime_);
   if (options.trace == "-") {
     trace_ = std::make_unique<Trace>(&std::cout);
   } else if (!options.trace.empty()) {
@@ -208,6 +209,7 @@ int Game::start(const GameOptions& options) {
     };
     actions.closeAd = [] { return closeGameFullScreenAd(); };
     actions.lifecycle = [](bool background) { GameWindow::pushLifecycle(background); };
+    actions.gate = &care_->gate();
     player_ = std::make_unique<ScriptPlayer>(*runtime_, std::move(actions), 1.0 / loop_.step());
     player_->add(std::move(script));
   }

@@ -32,6 +32,7 @@
 
 #include "app/input_script.h"
 #include "platform/core/frame_loop.h"
+#include "care/child_care.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"
@@ -110,6 +111,7 @@ class Game {
   std::unique_ptr<std::ofstream> traceFile_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   FrameLoop loop_;

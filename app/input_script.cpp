@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "care/parental_gate.h"
 #include "platform/core/log.h"
 #include "platform/io/bounded_file.h"
 
@@ -262,10 +263,10 @@ void ScriptPlayer::play(const InputCommand& c) {
       runtime_.loadScene(c.scene);
       break;
     case InputCommand::Kind::Gate:
-      if (!runtime_.parentalGate().shown()) {
+      if (!actions_.gate || !actions_.gate->shown()) {
         logInfo("input: gate: no parental gate is shown");
       } else {
-        runtime_.parentalGate().answer(c.pass);
+        actions_.gate->answer(c.pass);
       }
       break;
     case InputCommand::Kind::Call: {

@@ -17,6 +17,8 @@
 
 namespace bw {
 
+class ParentalGate;
+
 struct InputTarget {
   bool byName = false;
   std::string name;  // without the @
@@ -64,6 +66,7 @@ struct ScriptActions {
   std::function<void(PointerAction action, Vec2 world)> pointer;
   std::function<bool()> closeAd;  // false: no full-screen ad was shown
   std::function<void(bool background)> lifecycle;
+  ParentalGate* gate = nullptr;  // what "gate pass|fail" answers
 };
 
 // Plays commands at their times: feed() runs before the game's first logic

@@ -43,6 +43,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
       registry_(registry),
       hooks_(std::move(hooks)),
       runtime_(std::make_unique<Runtime>(registry_)),
+      care_(std::make_unique<ChildCare>(*runtime_)),
       player_(*runtime_, scriptActions(), options_.fps),
       loop_({.step = 1.0 / options_.fps, .maxDrawRate = kMaxDrawRate}) {
   if (options_.trace == "-") {
@@ -69,6 +70,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
 
 Simulator::~Simulator() {
   if (hooks_.teardown) hooks_.teardown();
+  care_.reset();
   runtime_.reset();
   setLogSink(nullptr);  // the sink writes into this simulator's trace
 }
@@ -80,6 +82,7 @@ ScriptActions Simulator::scriptActions() {
   };
   actions.closeAd = [this] { return hooks_.closeAd && hooks_.closeAd(*runtime_); };
   actions.lifecycle = [this](bool background) { runtime_->hold(Runtime::Hold::Background, background); };
+  actions.gate = &care_->gate();
   return actions;
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/input_script.h"
 #include "platform/core/frame_loop.h"
+#include "care/child_care.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
 #include "platform/core/script_component.h"
@@ -84,6 +85,8 @@ class Simulator {
   void step();
 
   Runtime& runtime() { return *runtime_; }
+  /// Touch sounds, hints and the parental gate, installed on the runtime.
+  ChildCare& care() { return *care_; }
   Trace& trace() { return *trace_; }
   double time() const;
   /// Logic steps run (the runtime's frames, held ones included).
@@ -111,6 +114,7 @@ class Simulator {
   std::unique_ptr<std::ostream> traceFile_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
   ScriptPlayer player_;
   FrameLoop loop_;
   std::vector<double> dumps_;
