@@ -160,9 +160,7 @@ bool GameWindow::pumpEvents(Runtime& rt) {
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
-        if (e.key.keysym.sym == SDLK_ESCAPE && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-          toggleFullscreen();
-        }
+        if (e.key.keysym.sym == SDLK_ESCAPE && fullscreen()) toggleFullscreen();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -285,8 +283,10 @@ void GameWindow::pushLifecycle(bool background) {
   if (SDL_PushEvent(&e) < 0) logWarning(std::string("lifecycle: ") + SDL_GetError());
 }
 
+bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 void GameWindow::toggleFullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  bool full = fullscreen();
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     logWarning(std::string("fullscreen: ") + SDL_GetError());
   }

@@ -61,6 +61,7 @@ class GameWindow {
   /// A display frame that draws nothing: wait as swap() would, without presenting.
   void idle();
   void toggleFullscreen();
+  bool fullscreen() const;
   /// Write what draw() drew (before swap()) as a PNG file.
   bool saveScreenshot(const std::string& file, std::string& error);
   /// Put a mouse event at window point `at` (from the window's top-left)
