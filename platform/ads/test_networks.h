@@ -19,7 +19,9 @@
 //   closes the ad (from the close delay on, at most 5 s). A tap on the
 //   picture of an interstitial counts as leaving the application (nothing
 //   opens). With auto-close set it closes itself after that many seconds
-//   (the simulator uses 5).
+//   (the simulator uses 5). While it is up the scene behind it holds
+//   (Runtime::hold, Hold::Ad: its clock and sounds stop), whatever the pause
+//   option says; the networks' own clock runs on.
 // BANNERS: from the moment a banner is created until no banner is left
 //   undestroyed, the runtime keeps a banner strip above the scene
 //   (Runtime::setBannerStrip), so the scene never moves when a banner loads
