@@ -98,7 +98,8 @@ std::optional<int> parseGameArgs(const std::vector<std::string>& args, GameOptio
     bool valued = a == "--assets" || a == "--scene" || a == "--seconds" || a == "--input" || a == "--screenshot" ||
                   switchSetting(a) != nullptr;
     if (!valued) return bad("unknown option \"" + a + "\" (see --help)");
-    if (!hasValue) return bad(a == "--assets" ? std::string("option --assets needs a folder") : "option " + a + " needs a value");
+    if (!hasValue)
+      return bad(a == "--assets" ? std::string("option --assets needs a folder") : "option " + a + " needs a value");
     const std::string& v = args[++i];
     int64_t n = 0;
     double d = 0.0;
@@ -108,7 +109,8 @@ std::optional<int> parseGameArgs(const std::vector<std::string>& args, GameOptio
     } else if (a == "--input") {
       out.input = v;
     } else if (a == "--scene") {
-      if (!parseWhole(v, n) || n < 0 || n > 100000) return bad("option --scene takes a whole number, not \"" + v + "\"");
+      if (!parseWhole(v, n) || n < 0 || n > 100000)
+        return bad("option --scene takes a whole number, not \"" + v + "\"");
       out.scene = static_cast<int>(n);
     } else if (a == "--seconds") {
       if (!parseNumber(v, d) || d < 0.0) return bad("option --seconds takes a number of seconds, not \"" + v + "\"");
@@ -283,7 +285,8 @@ void Game::takeScreenshots() {
   double t = static_cast<double>(stepsRun_ - 1) * loop_.step();
   while (!shots_.empty() && shots_.front().t <= t + 1e-9) {
     std::string error;
-    if (!window_.saveScreenshot(shots_.front().file, error)) logError("screenshot " + shots_.front().file + ": " + error);
+    if (!window_.saveScreenshot(shots_.front().file, error))
+      logError("screenshot " + shots_.front().file + ": " + error);
     shots_.erase(shots_.begin());
   }
 }

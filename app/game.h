@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "app/input_script.h"
-#include "platform/core/frame_loop.h"
 #include "care/child_care.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"

@@ -31,12 +31,10 @@ bool parseWhole(std::string_view s, int64_t& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-
 bool parseScreenshotRequest(std::string_view text, ScreenshotRequest& out) {
   auto colon = text.find(':');
   double t = 0.0;
-  if (colon == std::string_view::npos || !parseNumber(text.substr(0, colon), t) || t < 0.0 ||
-      colon + 1 >= text.size())
+  if (colon == std::string_view::npos || !parseNumber(text.substr(0, colon), t) || t < 0.0 || colon + 1 >= text.size())
     return false;
   out = {t, std::string(text.substr(colon + 1))};
   return true;
@@ -170,7 +168,6 @@ bool parseInputScript(std::string_view text, std::string_view fileName, std::vec
   std::stable_sort(out.begin(), out.end(), [](const InputCommand& a, const InputCommand& b) { return a.t < b.t; });
   return true;
 }
-
 
 bool readInputScript(const std::string& file, std::vector<InputCommand>& out, std::string& error) {
   std::string text;

@@ -20,7 +20,7 @@
 namespace bw {
 namespace {
 
-constexpr double kSlack = 1e-9;      // seconds: "at T" runs on the first frame at or after T
+constexpr double kSlack = 1e-9;        // seconds: "at T" runs on the first frame at or after T
 constexpr double kMaxDrawRate = 60.0;  // drawings per second, as the window draws
 
 // Take the first object called `name` (in scene order, children after their

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/input_script.h"
-#include "platform/core/frame_loop.h"
 #include "care/child_care.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
 #include "platform/core/script_component.h"
@@ -36,8 +36,8 @@ struct Removal {
 struct SimOptions {
   int scene = 0;
   double seconds = 60.0;  // simulated seconds
-  int fps = 60;         // logic steps per simulated second
-  int displayHz = 0;    // the display's refresh rate; 0: one display frame per step
+  int fps = 60;           // logic steps per simulated second
+  int displayHz = 0;      // the display's refresh rate; 0: one display frame per step
   uint64_t seed = 1;
   std::string input;  // input script file
   std::string trace;  // file, "-" for stdout, empty for none
