@@ -45,6 +45,7 @@
     stats.frames += 1;
     keep(stats.work, Number(workMs));
     wakeLateSound();
+    followPixelRatio();
   }
 
   // [SECTION] Loading progress
@@ -247,18 +248,14 @@
 
   // [SECTION] A new device pixel ratio (a zoom, the window moved to another
   // screen) with no resize of its own: the game is told as by a resize, so
-  // its canvas keeps one pixel per device pixel.
-  function watchPixelRatio() {
-    if (!window.matchMedia) return;
-    const query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
-    const changed = () => {
-      query.removeEventListener('change', changed);
-      window.dispatchEvent(new Event('resize'));
-      watchPixelRatio();
-    };
-    query.addEventListener('change', changed);
+  // its canvas keeps one pixel per device pixel. (Checked once a frame: not
+  // every browser reports the change to a media query.)
+  let pixelRatio = window.devicePixelRatio;
+  function followPixelRatio() {
+    if (window.devicePixelRatio === pixelRatio) return;
+    pixelRatio = window.devicePixelRatio;
+    window.dispatchEvent(new Event('resize'));
   }
-  watchPixelRatio();
 
   // [SECTION] The game's Module (read by bus-workshop.js as it loads).
   window.Module = {

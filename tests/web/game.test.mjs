@@ -190,3 +190,24 @@ test('phone: hidden or upright, the game holds and its sound sleeps', async () =
     await context.close();
   }
 });
+
+// The page zoomed, or its window moved to a screen of another density: the
+// device pixel ratio changes with no resize, and the canvas follows it.
+test('phone: a new device pixel ratio gets a canvas at the new density', async () => {
+  const context = await browser.newContext(viewports.phone);
+  const { width, height } = viewports.phone.viewport;
+  try {
+    const game = await GamePage.open(context, `${server.url}/index.html?trace`);
+    await game.waitScene(0);
+    await game.page.waitForFunction(() => window.busWorkshop.firstFrameAt !== null, null, { timeout: 60000 });
+    const canvasWidth = () => game.page.evaluate(() => document.getElementById('canvas').width);
+    assert.equal(await canvasWidth(), width * 3);
+    await game.cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 2, mobile: true });
+    await game.page.waitForFunction((w) => document.getElementById('canvas').width === w, width * 2, {
+      timeout: 10000,
+    });
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
