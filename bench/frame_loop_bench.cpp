@@ -4,7 +4,7 @@
 // as a child plays it (20 s into the playthrough: the first dent being
 // hammered). The bare baseline is one display frame of an empty scene.
 // Printed at the end: each loop's cost per display frame as a ratio to the
-// bare frame, the fixed-step loop against the old one, and the drawings a
+// bare frame (CPU time), the fixed-step loop against the old one, and the drawings a
 // second each asks for (the old loop drew every display frame).
 #include <benchmark/benchmark.h>
 
@@ -74,11 +74,15 @@ BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // By function and arguments (not the fixed iteration count); with
+    // --benchmark_repetitions the median stands for the benchmark.
     for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      times_[r.run_name.str()] = r.GetAdjustedRealTime();
+      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.error_occurred || (r.run_type != Run::RT_Iteration && !median)) continue;
+      std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      times_[name] = r.GetAdjustedCPUTime();  // CPU time: steadier on a shared machine
       auto draws = r.counters.find("drawsPerSecond");
-      if (draws != r.counters.end()) draws_[r.run_name.str()] = draws->second;
+      if (draws != r.counters.end()) draws_[name] = draws->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
