@@ -1,8 +1,8 @@
 #include "tools/fuzz/fuzz_world.h"
 
 #include <cstdlib>
-#include <string>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "game/game_scripts.h"

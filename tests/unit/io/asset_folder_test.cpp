@@ -53,6 +53,16 @@ class Place {
     write("assets/scenes/build.json", R"({"scenes": [{"index": 0, "file": "one.json"}]})");
   }
   void write(const std::string& rel, const std::string& text) const { std::ofstream(dir_ / rel) << text; }
+  // head, then `piece` over and over to `bytes`, then tail: written as it
+  // goes, so this process stays small (a child's peak counts its parent's
+  // pages up to the exec).
+  void flood(const std::string& rel, const std::string& head, const std::string& piece, size_t bytes,
+             const std::string& tail) const {
+    std::ofstream out(dir_ / rel);
+    out << head;
+    for (size_t n = 0; n < bytes; n += piece.size()) out << piece;
+    out << tail;
+  }
 
  private:
   fs::path dir_;
@@ -128,13 +138,6 @@ std::string pngClaiming(uint32_t w, uint32_t h) {
 }
 
 std::string withSprite(const std::string& object) { return R"({"name": "X", "objects": [)" + object + "]}"; }
-
-std::string repeated(const std::string& piece, size_t bytes) {
-  std::string out;
-  out.reserve(bytes + piece.size());
-  while (out.size() < bytes) out += piece;
-  return out;
-}
 
 struct Fault {
   const char* what;
@@ -222,25 +225,25 @@ const Fault kFaults[] = {
      3, "scene build.json: scene file \"sub/../one.json\" leads outside the scenes folder"},
     {"a 32 MB scene of {},{},...",
      [](const Place& p) {
-       p.write("assets/scenes/one.json", "[" + repeated("{},", 32u << 20) + "{}]");
+       p.flood("assets/scenes/one.json", "[", "{},", 32u << 20, "{}]");
        return std::vector<std::string>{};
      },
      3, "scene one.json: is larger than 2 MB, too large for an asset"},
     {"a scene just under its cap, all {},{},...",
      [](const Place& p) {
-       p.write("assets/scenes/one.json", "[" + repeated("{},", (2u << 20) - 16) + "{}]");
+       p.flood("assets/scenes/one.json", "[", "{},", (2u << 20) - 16, "{}]");
        return std::vector<std::string>{};
      },
      3, "scene one.json: holds over 200000 JSON values, too many for a scene"},
     {"a 32 MB settings.json of {},{},...",
      [](const Place& p) {
-       p.write("assets/settings.json", "{\"a\": [" + repeated("{},", 32u << 20) + "{}]}");
+       p.flood("assets/settings.json", "{\"a\": [", "{},", 32u << 20, "{}]}");
        return std::vector<std::string>{};
      },
-     3, "settings.json ("},
+     3, "assets/settings.json): is larger than 16 KB, too large for an asset"},
     {"a settings.json under its cap, all {},{},...",
      [](const Place& p) {
-       p.write("assets/settings.json", "{\"a\": [" + repeated("{},", 15000) + "{}]}");
+       p.flood("assets/settings.json", "{\"a\": [", "{},", 15000, "{}]}");
        return std::vector<std::string>{};
      },
      3, "settings.json: holds over 1000 JSON values: settings are one flat"},
@@ -250,10 +253,10 @@ const Fault kFaults[] = {
        fs::create_symlink(p.outside() / "settings.json", p.assets() / "settings.json");
        return std::vector<std::string>{};
      },
-     3, "settings.json ("},
+     3, "assets/settings.json): leads outside its folder (through a link)"},
     {"a recipe of a megabyte of arrows",
      [](const Place& p) {
-       p.write("assets/sounds/horn.sfx", "voice sine\n  pitch 440" + repeated("->", (1u << 20) - 32) + "\n");
+       p.flood("assets/sounds/horn.sfx", "voice sine\n  pitch 440", "->", (1u << 20) - 32, "\n");
        p.scene(withSprite(R"({"name": "horn", "sound": {"clip": "horn"}})"));
        return std::vector<std::string>{};
      },
