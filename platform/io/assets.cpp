@@ -67,6 +67,16 @@ int attributeCount(std::string_view tag, std::string_view attr) {
   return n;
 }
 
+// Elements (a '<' and a letter) in an SVG file's text.
+std::size_t elementCount(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    char c = text[i + 1];
+    n += text[i] == '<' && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+  }
+  return n;
+}
+
 }  // namespace
 
 std::string assetNameProblem(std::string_view name) {
@@ -215,6 +225,17 @@ std::optional<Vec2> imagePixelSizeOf(std::string_view text, std::string& error) 
     // check has seen.
     if (attributeCount(tag, "width") > 1 || attributeCount(tag, "height") > 1) {
       error = "has more than one width or height on its <svg> element";
+      return std::nullopt;
+    }
+    // The rasteriser's time grows with the shapes and the bytes: the game's
+    // largest sprite is 18 KB of 130 elements.
+    if (text.size() > kMaxSvgBytes) {
+      error = "is an SVG of " + std::to_string(text.size() >> 10) + " KB: an SVG sprite is at most " +
+              std::to_string(kMaxSvgBytes >> 10) + " KB";
+      return std::nullopt;
+    }
+    if (std::size_t n = elementCount(text); n > kMaxSvgElements) {
+      error = "has " + std::to_string(n) + " elements: an SVG sprite has at most " + std::to_string(kMaxSvgElements);
       return std::nullopt;
     }
     auto w = svgLength(tag, "width");

@@ -63,6 +63,10 @@ std::optional<std::filesystem::path> fileInside(const std::filesystem::path& roo
 /// No image is larger than this on a side (pixels), by its header, so no
 /// decode takes more than 64 MB.
 inline constexpr int kMaxImageSide = 4096;
+/// An SVG sprite is also at most 256 KB of at most 300 elements: drawing it
+/// costs the rasteriser time for every shape over the area it covers.
+inline constexpr std::uintmax_t kMaxSvgBytes = std::uintmax_t{256} << 10;
+inline constexpr std::size_t kMaxSvgElements = 300;
 
 /// Pixel size of an SVG (width/height attributes) or PNG (IHDR) file. The
 /// file must be a regular file of at most kMaxAssetFileBytes, and its size

@@ -33,6 +33,7 @@
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "platform/io/settings_file.h"
+#include "platform/media/renderer.h"
 #include "platform/media/screenshot.h"
 #include "tools/fuzz/fuzz_world.h"
 

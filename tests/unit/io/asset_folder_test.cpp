@@ -170,6 +170,22 @@ const Fault kFaults[] = {
        return std::vector<std::string>{};
      },
      3, "sprite \"two.svg\" has more than one width or height on its <svg> element"},
+    {"an SVG of 16 MB of shapes (its rasterising took minutes)",
+     [](const Place& p) {
+       p.flood("assets/sprites/busy.svg", R"(<svg width="100" height="100">)", R"(<path d="M1 1 L99 1 L99 99 Z"/>)",
+               16u << 20, "</svg>");
+       p.scene(withSprite(R"({"name": "v", "scale": [10, 10], "sprite": {"image": "busy.svg"}})"));
+       return std::vector<std::string>{};
+     },
+     3, "sprite \"busy.svg\" is an SVG of 16384 KB: an SVG sprite is at most 256 KB"},
+    {"an SVG of a thousand full-size shapes",
+     [](const Place& p) {
+       p.flood("assets/sprites/busy.svg", R"(<svg width="100" height="100">)", R"(<path d="M1 1 L99 1 L99 99 Z"/>)",
+               1000 * 31, "</svg>");
+       p.scene(withSprite(R"({"name": "v", "scale": [10, 10], "sprite": {"image": "busy.svg"}})"));
+       return std::vector<std::string>{};
+     },
+     3, "sprite \"busy.svg\" has 1001 elements: an SVG sprite has at most 300"},
     {"a sprite drawn at scale 150, turned 45 degrees, in a screenshot",
      [](const Place& p) {
        p.scene(withSprite(R"({"name": "v", "rot": 45, "scale": [150, 150], "sprite": {"image": "tyre.svg"}})"));
