@@ -99,21 +99,14 @@ std::string printable(std::string_view text) {
       continue;
     }
     if (c1) c = static_cast<unsigned char>(text[++i]);
-    switch (c) {
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c1 ? "\\u00" : "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+    const char* named = c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : nullptr;
+    if (named) {
+      out += named;
+      continue;
     }
+    out += c1 ? "\\u00" : "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
   }
   return out;
 }
