@@ -123,7 +123,7 @@ int Simulator::prepare(std::string& error) {
   setLogSink([this](LogLevel level, std::string_view text) {
     trace_->log(level, text);
     if (level == LogLevel::Error && options_.trace != "-") {
-      std::cerr << logLevelName(level) << ": " << text << '\n';
+      std::cerr << logLevelName(level) << ": " << printable(text) << '\n';
     }
   });
   if (hooks_.setup) hooks_.setup(*runtime_, options_);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/printable.h"
+
 namespace bw {
 
 /// No asset file is larger than this (the biggest sprite is well under 1 MB).
@@ -49,11 +51,6 @@ std::string capWords(std::uintmax_t bytes);
 /// full path to find the file), cut only past the longest path a system
 /// accepts, so a path built from a runaway name still gives a short line.
 std::string shownPath(const std::filesystem::path& file);
-
-/// `text` with its control characters written out ("\n", "\x1b"), so a
-/// name or value from a file can never break a message's line or colour a
-/// terminal; the rest is kept as it is.
-std::string printable(std::string_view text);
 
 /// Deepest nesting of [ ] and { } outside strings in JSON text, and where
 /// the first bracket past `limit` opens (a byte offset), so a reader can

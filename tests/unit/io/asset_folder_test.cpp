@@ -144,7 +144,7 @@ struct Fault {
   // Builds the reproducer in the place; gives extra simulator arguments.
   std::vector<std::string> (*build)(const Place&);
   int code;              // 0 or 3
-  const char* expected;  // in the output: the file and the reason ("" for exit 0)
+  const char* expected;  // in the output: the file and the reason (for exit 0, a logged line or "")
 };
 
 const Fault kFaults[] = {
@@ -286,6 +286,18 @@ const Fault kFaults[] = {
      3,
      "\"storeHost\" must be a plain host name (letters, digits, dots and hyphens) of at most 253 characters, "
      "like \"play.google.com\", not \"play.google.com\\n\\x1b[31mred\""},
+    {"an object name with a newline and an ESC code, in a refusal",
+     [](const Place& p) {
+       p.scene(R"({"name": "X", "objects": [{"name": "a\n\u001b[2Jb", "spirte": {}}]})");
+       return std::vector<std::string>{};
+     },
+     3, "scene one.json: object \"a\\n\\x1b[2Jb\": unknown"},
+    {"an input script tapping an object named with an ESC code",
+     [](const Place& p) {
+       p.write("input.txt", "at 0.1 tap @\x1b[2J\n");
+       return std::vector<std::string>{"--input", (p.root() / "input.txt").string()};
+     },
+     0, "error: input: object \"\\x1b[2J\" not found"},
 };
 
 TEST(AssetFolder, EachFaultEndsCleanlyInLittleMemory) {
@@ -295,9 +307,7 @@ TEST(AssetFolder, EachFaultEndsCleanlyInLittleMemory) {
     args.insert(args.end(), {"--seconds", "1", "--assets", place.assets().string()});
     ChildRun run = runSim(args);
     EXPECT_EQ(run.code, f.code) << f.what << ": " << run.output;
-    if (f.code == 3) {
-      EXPECT_NE(run.output.find(f.expected), std::string::npos) << f.what << ": " << run.output;
-    }
+    EXPECT_NE(run.output.find(f.expected), std::string::npos) << f.what << ": " << run.output;
     EXPECT_FALSE(hasControlCharacters(run.output)) << f.what << ": " << run.output;
     EXPECT_EQ(run.output.find("Secret"), std::string::npos) << f.what << ": " << run.output;
     EXPECT_LT(run.peakKb, kPeakLimitKb) << f.what;
