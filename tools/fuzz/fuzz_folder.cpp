@@ -135,6 +135,7 @@ extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
     fs::path real = fs::weakly_canonical(path, ec);
     if (ec || !(within(guard.inside[0], real) || within(guard.inside[1], real))) {
       std::cerr << "fuzz: opened " << path << " (" << real << "), outside the asset folder\n";
+      guard.active = false;  // libFuzzer writes the input out as it dies
       std::abort();
     }
   }
