@@ -252,6 +252,9 @@ Sequence Scene_03::cut(bool last) {
   tween(cutter, shakeScale(kShake, shaking()));
   tween(cutter, movePath(last ? "path2" : "path1", linear(kCutTime)));
   co_await wait(kCutTime);
+  // The move takes its last step in this frame, after the sequences: one
+  // more frame lets it reach the path's end (the cut closes) before it stops.
+  co_await wait(0.0f);
   if (last) {
     find("glassDamage2").addBody3D();
   } else {

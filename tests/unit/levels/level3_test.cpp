@@ -150,11 +150,22 @@ TEST_F(Level3, TheCutterRunsAlongEachDrawnPath) {
     const std::vector<Vec3>& points = path(*run, c.path);
     ASSERT_GE(points.size(), 2u);
     // The cutter's pivot is its wheel; the shake changes only its scale.
-    for (double s = 0.5; s < 7.0; s += 0.5) {
-      run->runUntil(c.tap + s);
+    // It cuts at an even pace: the same distance in every half second,
+    // round the short corners as along the long sides, to the very end.
+    std::vector<float> perHalfSecond;
+    Vec3 last = run->rt().find("glassCutter").position();
+    for (int frame = 1; frame <= 420; ++frame) {
+      run->runUntil(c.tap + 0.1 + frame / 60.0);
       Vec3 p = run->rt().find("glassCutter").position();
-      EXPECT_LT(offPolyline(p, points), 0.12f) << "at " << s << " s: (" << p.x << ", " << p.y << ")";
+      if ((frame - 1) % 30 == 0) perHalfSecond.push_back(0.0f);
+      perHalfSecond.back() += (p - last).length();
+      last = p;
+      if (frame % 30 == 0) {
+        EXPECT_LT(offPolyline(p, points), 0.12f) << "at " << frame / 60.0 << " s: (" << p.x << ", " << p.y << ")";
+      }
     }
+    auto [slowest, fastest] = std::minmax_element(perHalfSecond.begin(), perHalfSecond.end() - 1);
+    EXPECT_LT(*fastest / *slowest, 1.05f) << "fastest " << *fastest << ", slowest " << *slowest << " per 0.5 s";
     run->runUntil(c.tap + 7.05);
     Vec3 end = run->rt().find("glassCutter").position();
     EXPECT_NEAR(end.x, points.back().x, 1e-3f);
