@@ -2,10 +2,13 @@
 // the rack, drags onto the marked spots, two pumps of the lifter, next.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <set>
 
 #include "app/sim_setup.h"
 #include "game/game_scripts.h"
+#include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "levels/level1/scene_01.h"
 #include "state/game_manager.h"
@@ -153,6 +156,39 @@ TEST_F(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
   EXPECT_EQ(level.countHammer(), 0);
   EXPECT_EQ(level.countLifter(), 0);
   EXPECT_NE(run->rt().find("sandPaper2").getComponent<Drag>(), nullptr);
+}
+
+// The hit area of `name` as the dump shows it: [minx, miny, maxx, maxy].
+Rect hitOf(test::SimRun& run, const std::string& name) {
+  std::string dump = run.rt().dumpJson();
+  size_t at = dump.find("\"name\":\"" + name + "\"");
+  at = at == std::string::npos ? at : dump.find("\"hit\":[", at);
+  Rect r{};
+  if (at == std::string::npos ||
+      std::sscanf(dump.c_str() + at, "\"hit\":[%f,%f,%f,%f]", &r.minX, &r.minY, &r.maxX, &r.maxY) != 4) {
+    ADD_FAILURE() << "no hit area for " << name;
+  }
+  return r;
+}
+
+TEST_F(Level1, TheHammersStayBigEnoughForASmallFingerWhileTheyWaitAndPulse) {
+  // Each hammer waits for the child with its attention pulse, upright or
+  // turned over after its last blow; at every frame of the pulse its hit
+  // area is a tool's (at least 1.5 x 1.5).
+  auto run = level1();
+  std::map<std::string, int> waiting;
+  for (int frame = 0; frame < 100 * 60; ++frame) {
+    run->frames(1);
+    for (const char* tool : {"hammer3", "hammer4"}) {
+      if (!run->rt().find(tool).getComponent<ScaleBtnEffect>()) continue;
+      ++waiting[tool];
+      Rect r = hitOf(*run, tool);
+      ASSERT_GE(r.maxX - r.minX, 1.5f - 1e-4f) << tool << " at " << run->sim().time();
+      ASSERT_GE(r.maxY - r.minY, 1.5f - 1e-4f) << tool << " at " << run->sim().time();
+    }
+  }
+  EXPECT_GT(waiting["hammer3"], 60) << "the dents' hammer waited";
+  EXPECT_GT(waiting["hammer4"], 60) << "the wheels' hammer waited";
 }
 
 TEST_F(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
