@@ -81,9 +81,9 @@ constexpr Vec2 kWheelHammerAside{4.54f, 1.15f};  // W11: wheel 1 is off
 constexpr float kBusRise = kJackUp - kJackDown;
 
 constexpr Dent kDents[3] = {
-    {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
-    {{0.7753496f, -0.5437441f}, {4.62f, 0.77f}},
-    {{-1.197436f, -0.1532969f}, {6.29f, 0.77f}},
+    {{-0.075f, -0.3f}, {4.62f, 0.77f}},
+    {{-1.325f, -0.54f}, {4.62f, 0.77f}},
+    {{-2.575f, -0.15f}, {6.29f, 0.77f}},
 };
 
 }  // namespace
