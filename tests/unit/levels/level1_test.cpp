@@ -11,6 +11,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "levels/level1/scene_01.h"
+#include "platform/media/draw_list.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
@@ -189,6 +190,25 @@ TEST_F(Level1, TheHammersStayBigEnoughForASmallFingerWhileTheyWaitAndPulse) {
   }
   EXPECT_GT(waiting["hammer3"], 60) << "the dents' hammer waited";
   EXPECT_GT(waiting["hammer4"], 60) << "the wheels' hammer waited";
+}
+
+TEST_F(Level1, TheRackSlidesInOverTheLiftLever) {
+  auto run = level1("");
+  run->runUntil(7.0);  // the rack is in, over the lever's corner
+  ASSERT_NEAR(run->rt().find("toolRack").position().x, -2.38f, 1e-3f);
+  std::vector<DrawItem> items;
+  buildDrawList(run->rt(), visibleWorld(run->rt().camera()), nullptr, items);
+  std::map<std::string, size_t> at;  // back to front
+  for (size_t i = 0; i < items.size(); ++i) {
+    for (ObjectId id : run->rt().objects())
+      if (run->rt().get(id)->sceneOrder == items[i].sceneOrder) at[run->rt().get(id)->name] = i;
+  }
+  for (const char* lever : {"lifterStand", "lifterHandle"}) {
+    for (const char* rack : {"toolRack", "tyreTool", "brush"}) {
+      ASSERT_TRUE(at.count(lever) && at.count(rack)) << lever << ", " << rack;
+      EXPECT_LT(at[lever], at[rack]) << lever << " is drawn under " << rack;
+    }
+  }
 }
 
 TEST_F(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {
