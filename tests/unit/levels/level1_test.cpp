@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "app/sim_setup.h"
 #include "game/game_scripts.h"
@@ -172,24 +173,36 @@ Rect hitOf(test::SimRun& run, const std::string& name) {
   return r;
 }
 
-TEST_F(Level1, TheHammersStayBigEnoughForASmallFingerWhileTheyWaitAndPulse) {
-  // Each hammer waits for the child with its attention pulse, upright or
-  // turned over after its last blow; at every frame of the pulse its hit
-  // area is a tool's (at least 1.5 x 1.5).
+TEST_F(Level1, WaitingToolsStayBigEnoughForASmallFingerAndClearOfTheWindow) {
+  // Each tool waits for the child with its attention pulse (a hammer turned
+  // over after its last blow, too). At every frame of the pulse its hit area
+  // is a tool's (at least 1.5 x 1.5), and it waits beside the bus's nose,
+  // below the window of the back wall (x 2.24 to 4.88, y 0.36 up).
+  const Rect window{2.24f, 0.36f, 4.88f, 2.42f};
   auto run = level1();
   std::map<std::string, int> waiting;
+  std::map<std::string, Vec3> last;
   for (int frame = 0; frame < 100 * 60; ++frame) {
     run->frames(1);
-    for (const char* tool : {"hammer3", "hammer4"}) {
-      if (!run->rt().find(tool).getComponent<ScaleBtnEffect>()) continue;
+    for (const char* tool : {"sandPaper2", "hammer3", "hammer4", "tyreTool2"}) {
+      SceneObject t = run->rt().find(tool);
+      Vec3 was = std::exchange(last[tool], t.position());
+      // Pulsing where it stands, not in the child's hand.
+      if (!t.getComponent<ScaleBtnEffect>() || !t.getComponent<Drag>() || !(t.position() == was) ||
+          run->rt().pointerHeld())
+        continue;
       ++waiting[tool];
       Rect r = hitOf(*run, tool);
       ASSERT_GE(r.maxX - r.minX, 1.5f - 1e-4f) << tool << " at " << run->sim().time();
       ASSERT_GE(r.maxY - r.minY, 1.5f - 1e-4f) << tool << " at " << run->sim().time();
+      Rect art = t.bounds();
+      ASSERT_TRUE(art.maxX <= window.minX || art.minX >= window.maxX || art.maxY <= window.minY ||
+                  art.minY >= window.maxY)
+          << tool << " waits in front of the window at " << run->sim().time() << ": art y " << art.minY << " to "
+          << art.maxY;
     }
   }
-  EXPECT_GT(waiting["hammer3"], 60) << "the dents' hammer waited";
-  EXPECT_GT(waiting["hammer4"], 60) << "the wheels' hammer waited";
+  for (const char* tool : {"sandPaper2", "hammer3", "hammer4", "tyreTool2"}) EXPECT_GT(waiting[tool], 30) << tool;
 }
 
 TEST_F(Level1, TheRackSlidesInOverTheLiftLever) {
