@@ -40,15 +40,13 @@ ScriptRegistry registry() {
   return r;
 }
 
-void BM_UpdateThousandTweens(benchmark::State& state) {
+// Steps 1,000 running tweens, each made by `request`, one frame per iteration.
+void stepThousandTweens(benchmark::State& state, const TweenRequest& request) {
   auto reg = registry();
   test::SimRun run({sceneWith(1000, false)}, reg);
   run.frames(1);
   ScriptComponent& driver = *run.rt().find("obj0").getComponent<Busy>();
-  for (int i = 0; i < 1000; ++i) {
-    driver.tween(run.rt().find("obj" + std::to_string(i)),
-                 moveXY(3.0f, 2.0f, {.time = 2.0f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
-  }
+  for (int i = 0; i < 1000; ++i) driver.tween(run.rt().find("obj" + std::to_string(i)), request);
   Runtime& rt = run.rt();
   int64_t frame = rt.frameCount() + 1;
   for (auto _ : state) {
@@ -56,25 +54,16 @@ void BM_UpdateThousandTweens(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
+
+void BM_UpdateThousandTweens(benchmark::State& state) {
+  stepThousandTweens(state, moveXY(3.0f, 2.0f, {.time = 2.0f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+}
 BENCHMARK(BM_UpdateThousandTweens);
 
 // The same thousand, each walking the pane's path at an even pace: the arc
 // table is looked up every frame (compare with BM_UpdateThousandTweens).
 void BM_UpdateThousandPathTweens(benchmark::State& state) {
-  auto reg = registry();
-  test::SimRun run({sceneWith(1000, false)}, reg);
-  run.frames(1);
-  ScriptComponent& driver = *run.rt().find("obj0").getComponent<Busy>();
-  for (int i = 0; i < 1000; ++i) {
-    driver.tween(run.rt().find("obj" + std::to_string(i)),
-                 movePath("pane", {.time = 7.0f, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
-  }
-  Runtime& rt = run.rt();
-  int64_t frame = rt.frameCount() + 1;
-  for (auto _ : state) {
-    rt.tweens().update(1.0 / 60, frame++);
-  }
-  state.SetItemsProcessed(state.iterations() * 1000);
+  stepThousandTweens(state, movePath("pane", {.time = 7.0f, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
 }
 BENCHMARK(BM_UpdateThousandPathTweens);
 
