@@ -153,7 +153,7 @@ int Game::start(const GameOptions& options) {
   // opens, and the store link and the test ad networks read them later.
   Settings settings;
   std::string error;
-  if (!loadSettingsFile(paths.settings(), settings, error)) return fail(kGameBadAsset, error);
+  if (!loadAssetSettings(paths, settings, error)) return fail(kGameBadAsset, error);
   for (const auto& [setting, on] : options.switches) settings.set(setting, on ? "true" : "false");
   std::vector<InputCommand> script;
   if (!options.input.empty() && !readInputScript(options.input, script, error)) {

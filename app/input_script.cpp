@@ -12,6 +12,7 @@
 
 #include "care/parental_gate.h"
 #include "platform/core/log.h"
+#include "platform/core/printable.h"
 #include "platform/io/bounded_file.h"
 
 namespace bw {
@@ -103,7 +104,7 @@ bool parseInputScript(std::string_view text, std::string_view fileName, std::vec
   std::string line;
   int lineNo = 0;
   auto fail = [&](const std::string& what) {
-    error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+    error = printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);
     return false;
   };
   while (std::getline(ss, line)) {
