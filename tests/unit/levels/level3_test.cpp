@@ -180,7 +180,7 @@ TEST_F(Level3, TheWaterStopsAtTheBusAndEachCutLeavesALineUntilItsPieceFalls) {
   };
   // The wash: droplets fly from the pipe and end on the bus, never past it.
   size_t seen = 0;
-  for (double t = 4.0; t < 12.0; t += 0.25) {
+  for (double t = 6.5; t < 14.5; t += 0.25) {
     run->runUntil(t);
     Rect bus = run->rt().find("bus").bounds();
     for (const Particle& p : particles("waterParticles")) {
@@ -197,7 +197,7 @@ TEST_F(Level3, TheWaterStopsAtTheBusAndEachCutLeavesALineUntilItsPieceFalls) {
     const char* line;
     const char* path;
     const char* piece;
-  } cuts[] = {{41.0, "cutLine1", "path1", "glassDamage1"}, {50.6, "cutLine2", "path2", "glassDamage2"}};
+  } cuts[] = {{43.5, "cutLine1", "path1", "glassDamage1"}, {53.1, "cutLine2", "path2", "glassDamage2"}};
   for (const Cut& c : cuts) {
     SCOPED_TRACE(c.line);
     run->runUntil(c.tap + 7.0);
