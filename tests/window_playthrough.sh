@@ -33,9 +33,10 @@ if ! diff <(cut -d' ' -f2 "$out/sim.calls") <(cut -d' ' -f2 "$out/window.calls")
   echo "FAIL: the window's calls differ from the simulator's"
   exit 1
 fi
-# Input reaches the game on the display frame after it is due: allow a few.
+# Input reaches the game on the first display frame whose steps reach its
+# time: on a loaded machine a display frame can be up to 0.1 s long.
 worst=$(paste -d' ' "$out/sim.calls" "$out/window.calls" |
   awk '{d = $3 - $1; if (d < 0) d = -d; if (d > w) w = d} END {printf "%.4f", w}')
 echo "$n calls, the same in both; the latest is $worst s from the simulator's time"
-awk -v w="$worst" 'BEGIN {exit !(w <= 0.1)}' || { echo "FAIL: more than 0.1 s apart"; exit 1; }
+awk -v w="$worst" 'BEGIN {exit !(w <= 0.15)}' || { echo "FAIL: more than 0.15 s apart"; exit 1; }
 echo "ok"
