@@ -405,10 +405,16 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
   // follows it, reaches neither the scene nor a card.
   if (e.action == PointerAction::Down && runtime_.bannerStrip() && p.y > cam.halfHeight) {
     pressInStrip_ = true;
+    runtime_.pressTaken(loadedBanner() != nullptr);
     return true;
   }
   if (pressInStrip_) {
-    if (e.action == PointerAction::Up) pressInStrip_ = false;
+    if (e.action == PointerAction::Up) {
+      pressInStrip_ = false;
+      // A tap on a loaded banner is its click: a grown-up says yes first.
+      std::shared_ptr<AdCore> banner = loadedBanner();
+      if (banner && p.y > cam.halfHeight) clickThrough(banner);
+    }
     return true;
   }
   // A finger still down when the ad went lifts on the scene, which ignores
@@ -420,6 +426,8 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
       pressOnAd_ = true;
       pressOnClose_ = closable() && contains(layout.closeHit, p);
       pressOnPicture_ = contains(layout.picture, p);
+      runtime_.pressTaken(pressOnClose_ ||
+                          (pressOnPicture_ && shown_->ad && shown_->ad->sender.kind == AdKind::Interstitial));
       return true;
     case PointerAction::Move:
       return true;
@@ -434,18 +442,39 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
         close(true);
       } else if (onPicture && shown_->ad && shown_->ad->sender.kind == AdKind::Interstitial &&
                  !shown_->leftApplication) {
-        // Tapping the picture is the ad's click. Nothing opens: it is reported once.
-        shown_->leftApplication = true;
-        std::shared_ptr<AdCore> ad = shown_->ad;
-        queue(0.0, [this, ad] {
-          primaryLine("event", "leftApplication", *ad).write(runtime_);
-          ad->leavingApplication.raise(ad->sender, {});
-        });
+        // Tapping the picture is the ad's click, once a grown-up has said yes.
+        clickThrough(shown_->ad);
       }
       return true;
     }
   }
   return true;
+}
+
+std::shared_ptr<AdCore> TestAdNetworks::loadedBanner() const {
+  for (const std::weak_ptr<AdCore>& w : banners_) {
+    std::shared_ptr<AdCore> b = w.lock();
+    if (b && b->state == AdCore::State::Loaded) return b;
+  }
+  return nullptr;
+}
+
+void TestAdNetworks::clickThrough(const std::shared_ptr<AdCore>& ad) {
+  std::weak_ptr<AdCore> weak = ad;
+  runtime_.askBeforeLeaving(std::string("ad:") + adKindName(ad->sender.kind), [this, weak] {
+    std::shared_ptr<AdCore> clicked = weak.lock();
+    if (!clicked || clicked->state == AdCore::State::Destroyed) return;
+    bool onScreen = shown_ && shown_->ad == clicked;
+    if (onScreen) {
+      if (shown_->leftApplication) return;  // reported once
+      shown_->leftApplication = true;
+    }
+    // Nothing opens: the click is reported as the network would.
+    queue(0.0, [this, clicked] {
+      primaryLine("event", "leftApplication", *clicked).write(runtime_);
+      clicked->leavingApplication.raise(clicked->sender, {});
+    });
+  });
 }
 
 // [SECTION] Kivra

@@ -113,7 +113,7 @@ TEST(TouchFeedback, EveryPressIsAnsweredOnceByTheRightSound) {
        [](Bare& b, ObjectId id) { b.rt.addComponent(id, std::make_unique<Grab>()); },
        nullptr,
        {}},
-      {"empty space", 3.0f, [](Bare&, ObjectId) {}, nullptr, {}},
+      {"empty space", 3.0f, [](Bare&, ObjectId) {}, nullptr, {"not_yet"}},
       {"a working button, feedback off",
        0.0f,
        [](Bare& b, ObjectId id) { b.rt.get(id)->button = button(); },
