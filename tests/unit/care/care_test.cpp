@@ -157,7 +157,7 @@ struct HintGame {
       if (throws) throw ScriptError("object \"x\" not found");
       std::string names;
       for (const SceneObject& t : scene.tools()) names += t.name() + " ";
-      return HintPlan{.target = names, .from = {1, 1}, .to = {1, 1}, .tap = true};
+      return HintPlan{.target = names, .object = names, .from = {1, 1}, .to = {1, 1}, .tap = true};
     });
   }
   ScriptRegistry registry;

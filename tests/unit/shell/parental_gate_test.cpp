@@ -171,7 +171,6 @@ TEST(ParentalGate, ARandomTapperPassesAlmostNever) {
   EXPECT_EQ(std::count(ops.begin(), ops.end(), "passed"), passed);
   EXPECT_EQ(std::count(ops.begin(), ops.end(), "timeout"), 0) << "every gate was closed by a tap";
   EXPECT_LE(passed, 10) << "of 1000 gates, after " << taps << " taps";
-  std::printf("DBG passed %d taps %d\n", passed, taps);
 }
 
 TEST(ParentalGate, WhileItIsUpTheSceneHearsNothingAndMoreRequestsAreIgnored) {
