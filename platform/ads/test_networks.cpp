@@ -461,10 +461,12 @@ std::shared_ptr<AdCore> TestAdNetworks::loadedBanner() const {
 
 void TestAdNetworks::clickThrough(const std::shared_ptr<AdCore>& ad) {
   std::weak_ptr<AdCore> weak = ad;
-  runtime_.askBeforeLeaving(std::string("ad:") + adKindName(ad->sender.kind), [this, weak] {
+  bool fullScreen = shown_ && shown_->ad == ad;
+  runtime_.askBeforeLeaving(std::string("ad:") + adKindName(ad->sender.kind), [this, weak, fullScreen] {
     std::shared_ptr<AdCore> clicked = weak.lock();
     if (!clicked || clicked->state == AdCore::State::Destroyed) return;
     bool onScreen = shown_ && shown_->ad == clicked;
+    if (fullScreen && !onScreen) return;  // the card went while the grown-up answered
     if (onScreen) {
       if (shown_->leftApplication) return;  // reported once
       shown_->leftApplication = true;

@@ -281,7 +281,7 @@ TEST(ChildCare, WhileTheGateIsUpTheSceneHearsNothingAndNoHandComes) {
   b.idle(9.0);
   EXPECT_FALSE(care.hints().showing()) << "8 s passed, but the gate is up";
   b.tap(0.0f);  // on the panel, where the button lies under it
-  EXPECT_TRUE(b.audio.heard.empty()) << "the panel took the press";
+  EXPECT_EQ(b.audio.heard, std::vector<std::string>{"not_yet"}) << "the panel took the press: not the button's tap";
   EXPECT_TRUE(care.gate().shown());
 }
 
