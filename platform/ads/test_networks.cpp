@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "platform/ads/test_ad_overlay.h"
@@ -225,9 +226,13 @@ void TestAdNetworks::answerLoad(const std::shared_ptr<AdCore>& ad, const std::op
     case AdKind::RewardedInterstitial:
       if (auto done = ad->loadDone) done(ad, std::nullopt);
       break;
-    case AdKind::Native:
-      ad->nativeLoaded.raise(sender, {std::make_shared<NativeAd>(nativeCreative())});
+    case AdKind::Native: {
+      auto native = std::make_shared<NativeAd>(nativeCreative());
+      std::erase_if(natives_, [](const Native& n) { return n.ad.expired() || n.core.expired(); });
+      natives_.push_back({ad, native});
+      ad->nativeLoaded.raise(sender, {native});
       break;
+    }
     default:
       ad->loaded.raise(sender, {});
       break;
@@ -417,6 +422,18 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
     }
     return true;
   }
+  // A press on a native ad's face (the parts the game registered) is the
+  // ad's, and a tap there is its click.
+  if (!shown_ && e.action == PointerAction::Down) pressOnNative_ = nativeUnder(world);
+  if (!shown_ && pressOnNative_) {
+    if (e.action == PointerAction::Down) runtime_.pressTaken(true);
+    if (e.action == PointerAction::Up) {
+      std::shared_ptr<AdCore> native = pressOnNative_;
+      pressOnNative_ = nullptr;
+      if (nativeUnder(world) == native) clickThrough(native);
+    }
+    return true;
+  }
   // A finger still down when the ad went lifts on the scene, which ignores
   // a release it never saw pressed.
   if (!shown_) return false;
@@ -455,6 +472,32 @@ std::shared_ptr<AdCore> TestAdNetworks::loadedBanner() const {
   for (const std::weak_ptr<AdCore>& w : banners_) {
     std::shared_ptr<AdCore> b = w.lock();
     if (b && b->state == AdCore::State::Loaded) return b;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<AdCore> TestAdNetworks::nativeUnder(Vec2 world) const {
+  for (const Native& n : natives_) {
+    std::shared_ptr<AdCore> core = n.core.lock();
+    std::shared_ptr<NativeAd> ad = n.ad.lock();
+    if (!core || !ad || core->state == AdCore::State::Destroyed) continue;
+    std::vector<ObjectId> parts = ad->imageObjects();
+    for (ObjectId id : {ad->iconObject(), ad->adChoicesObject(), ad->headlineObject(), ad->callToActionObject(),
+                        ad->advertiserObject()})
+      parts.push_back(id);
+    // The panel's face: the box round every part that shows.
+    std::optional<Rect> face;
+    for (ObjectId id : parts) {
+      if (id.isNull() || !runtime_.alive(id) || !runtime_.activeInHierarchy(id)) continue;
+      Rect b = runtime_.bounds(id);
+      if (!face) {
+        face = b;
+      } else {
+        face = Rect{std::min(face->minX, b.minX), std::min(face->minY, b.minY), std::max(face->maxX, b.maxX),
+                    std::max(face->maxY, b.maxY)};
+      }
+    }
+    if (face && face->contains(world)) return core;
   }
   return nullptr;
 }

@@ -27,6 +27,10 @@
 //   or fails; the banner is drawn in that strip while loaded. A press in the
 //   strip reaches neither the scene nor a card; a tap on a loaded banner is
 //   its click, through the leave guard as an interstitial's.
+// NATIVE ADS: the box round the scene objects the game registered for a
+//   native ad's parts, while any shows, is the ad's face: a press there
+//   reaches neither the scene nor a card, and a tap there is the ad's click,
+//   through the leave guard too.
 // EVENTS: queued, then delivered by pump() in time order; each SDK call and
 //   each delivered event is one "ad" line in the trace.
 #pragma once
@@ -112,6 +116,8 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   void refreshOverlay();
   bool filterPointer(const PointerEvent& e, Vec2 world);
   std::shared_ptr<AdCore> loadedBanner() const;
+  /// The native ad whose face (its registered parts) lies under a point.
+  std::shared_ptr<AdCore> nativeUnder(Vec2 world) const;
   /// The ad's click: through the runtime's leave guard, then reported.
   void clickThrough(const std::shared_ptr<AdCore>& ad);
   bool closable() const;
@@ -136,6 +142,13 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   bool pressOnAd_ = false;  // the press began on the ad
   bool pressOnClose_ = false;
   bool pressOnPicture_ = false;
+  // Native ads delivered, and the one a press began on.
+  struct Native {
+    std::weak_ptr<AdCore> core;
+    std::weak_ptr<NativeAd> ad;
+  };
+  std::vector<Native> natives_;
+  std::shared_ptr<AdCore> pressOnNative_;
 
   std::vector<KivraListener*> listeners_;
   bool kivraInitialized_ = false;

@@ -1,11 +1,13 @@
 // No way out of the game through an ad: a tap on an ad's content that would
 // leave the app (the interstitial's picture, the banner) first shows the
-// parental gate, and only a passed gate lets the click through. Every such
-// press answers with a sound.
+// parental gate, and only a passed gate lets the click through; the end
+// screen's native panel likewise. Every such press answers with a sound.
 #include <gtest/gtest.h>
 
 #include "app/sim_setup.h"
+#include "care/parental_gate.h"
 #include "platform/ads/test_ad_overlay.h"
+#include "state/scenes.h"
 #include "tests/unit/ads/ads_test_support.h"
 #include "tests/unit/ads/test_networks_fixture.h"
 
@@ -18,6 +20,9 @@ TEST(AdClick, GoesThroughTheParentalGateFirst) {
   const std::string picture = test::at(ads::cardLayout(3.0f).picture.center());
   const std::string interstitial = "at 1 call GoogleAdMobController.ShowInterstitialAd\nat 1.5 tap " + picture + "\n";
   const std::string banner = "at 1.5 tap 0,3.2\n";  // the banner strip, above the menu
+  // The end screen's native panel shows from 1 s.
+  const std::string native = "at 1.5 tap @BodyImage\n";
+  const std::string nativeButton = "at 1.5 tap @adCallToAction\n";
   struct Case {
     const char* what;
     std::string input;
@@ -31,18 +36,29 @@ TEST(AdClick, GoesThroughTheParentalGateFirst) {
       {"the picture, gate off", interstitial, "false", {}, "interstitial"},
       {"the banner, passed", banner + "at 1.8 gate pass\n", nullptr, {"shown", "passed"}, "banner"},
       {"the banner, failed", banner + "at 1.8 gate fail\n", nullptr, {"shown", "failed"}, nullptr},
+      {"the native picture, passed", native + "at 1.8 gate pass\n", nullptr, {"shown", "passed"}, "native"},
+      {"the native call to action, failed", nativeButton + "at 1.8 gate fail\n", nullptr, {"shown", "failed"}, nullptr},
+      {"the native panel, gate off", native, "false", {}, "native"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto run = test::adsRun();
+    bool onNative = c.input.find("@BodyImage") != std::string::npos || c.input.find("@adCall") != std::string::npos;
+    std::unique_ptr<test::SimRun> run;
+    if (onNative) {
+      SimOptions o;  // the game's own end screen
+      o.scene = scenes::kEnd;
+      run = std::make_unique<test::SimRun>(test::gameRegistry(), o, makeSimHooks());
+    } else {
+      run = test::adsRun();
+    }
     if (c.gateSetting) run->rt().settings().set("parentalGate", c.gateSetting);
     run->input(c.input);
     run->runUntil(2.5);
+    std::string kind = onNative ? "native" : c.input.rfind(banner, 0) == 0 ? "banner" : "interstitial";
     std::vector<std::string> ops;
     for (const std::string& l : test::traceLines(run->trace(), "gate")) {
       ops.push_back(member(l, "op"));
-      EXPECT_EQ(member(l, "url"),
-                std::string("ad:") + (c.input.find("3.2") != std::string::npos ? "banner" : "interstitial"));
+      EXPECT_EQ(member(l, "url"), "ad:" + kind);
     }
     EXPECT_EQ(ops, c.gate);
     auto left = test::traceLines(run->trace(), "ad", {"\"op\":\"leftApplication\""});
@@ -99,6 +115,29 @@ TEST(TouchSounds, EveryPressOnTheMenuItsGateAndAnAdCardAnswers) {
     run->input(c.input);
     run->runUntil(4.0);
     EXPECT_EQ(feedback(run->trace()), c.heard);
+  }
+}
+
+TEST(TouchSounds, TheGatesKeysAndCloseMarkTapAndTheCardBesideThemSaysNotYet) {
+  SimOptions o;
+  o.scene = scenes::kMainMenu;
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "touch feedback off");
+    o.switches["touchFeedback"] = on;
+    test::SimRun run(test::gameRegistry(), o, makeSimHooks());
+    run.input("at 9.5 tap @rateusButton\n");
+    run.runUntil(9.6);
+    const ParentalGate& gate = run.care().gate();
+    ASSERT_TRUE(gate.shown());
+    Rect card = gate.cardArea();
+    run.input("at 10 tap " + test::at(gate.keyArea(1).center()) + "\nat 10.5 tap " +
+              test::at({card.minX + 0.1f, card.minY + 0.1f}) + "\nat 11 tap " + test::at(gate.closeArea().center()) +
+              "\n");
+    run.runUntil(11.5);
+    EXPECT_EQ(gate.typed(), "1");
+    EXPECT_FALSE(gate.shown()) << "the close mark closed it";
+    const std::vector<std::string> heard{"tap@9.5", "tap@10", "not_yet@10.5", "tap@11"};
+    EXPECT_EQ(feedback(run.trace()), on ? heard : std::vector<std::string>{});
   }
 }
 

@@ -98,6 +98,22 @@ TEST_F(SmallHands, AnIdleChildIsShownTheNextMoveUntilATouch) {
   EXPECT_FALSE(run->rt().overlay(OverlayLayer::Hint).empty());
 }
 
+TEST_F(SmallHands, NoHintWhileAFingerRestsAndTheClockStartsAgainOnItsRelease) {
+  struct Case {
+    const char* what;
+    std::string press;  // what the finger rests on from 8.5 s to 33.5 s
+  } cases[] = {{"the sandpaper, still on the rack", "@sandPaper2"}, {"the workshop's wall", "-4.5,2.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = level1("at 7.0 tap @sandPaper\nat 8.5 press " + c.press + "\nat 33.5 release\n");
+    run->runUntil(42.0);
+    auto h = test::traceLines(run->trace(), "hint");
+    ASSERT_EQ(h.size(), 1u) << "none while held";
+    EXPECT_EQ(member(h[0], "object") + ">" + member(h[0], "target"), "sandPaper2>rect1");
+    EXPECT_NEAR(std::stod(member(h[0], "t")), 41.5, 0.05) << "8 s after the release";
+  }
+}
+
 TEST_F(SmallHands, NoHintUnderAnAdCardOrTheGateOrWithHintsOff) {
   // The idle time counts only once nothing covers the scene.
   struct Case {
