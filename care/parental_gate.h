@@ -13,7 +13,7 @@
 //
 // A child tapping at random passes about one gate in three hundred: the
 // first two keys hit must be the two digits (12 keys: 1 in 144), and OK must
-// come before the close mark.
+// come before the close mark (a test measures it: 2 of 1,000).
 //
 // PLATFORM: any; plain C++ on the runtime's public face. It draws through the
 //   Gate overlay layer (camera space, laid out for a camera half-height of 3
