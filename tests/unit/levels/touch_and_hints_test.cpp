@@ -4,7 +4,9 @@
 // level does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <sstream>
 
 #include "app/sim_setup.h"
 #include "state/scenes.h"
@@ -55,6 +57,37 @@ TEST_F(SmallHands, EveryPressGetsASoundInItsOwnFrame) {
   // Nothing the level does changed: the button sent its message once.
   EXPECT_EQ(test::callsOn(run->trace(), "Scene_01", {"sandPaperButton", "hammer1Button"}),
             std::vector<std::string>{"sandPaperButton"});
+}
+
+TEST_F(SmallHands, EveryPressOfTheThreePlaythroughsSoundsInItsPressFrame) {
+  struct Case {
+    const char* file;
+    int start;
+  } cases[] = {{"level1_playthrough.txt", scenes::kLevel1},
+               {"level2_playthrough.txt", scenes::kLevel2},
+               {"level3_playthrough.txt", scenes::kMainMenu}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::resetGameState();
+    std::string play = test::readFile(std::string(BW_TEST_SCENES "/") + c.file);
+    auto run = level1(play, {}, c.start);
+    run->runUntil(125.0);
+    std::set<std::string> soundFrames;
+    for (const std::string& l : test::traceLines(run->trace(), "sound", {"\"op\":\"play\""}))
+      soundFrames.insert(member(l, "f"));
+    std::istringstream lines(play);
+    std::string line;
+    int presses = 0;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string at, command;
+      double t = 0.0;
+      if (!(words >> at >> t >> command) || at != "at" || (command != "tap" && command != "press")) continue;
+      ++presses;
+      EXPECT_TRUE(soundFrames.count(std::to_string(std::lround(t * 60.0)))) << line;
+    }
+    EXPECT_GT(presses, 0);
+  }
 }
 
 TEST_F(SmallHands, WithFeedbackAndHintsOffTheLevelPlaysExactlyAsBefore) {
