@@ -74,17 +74,19 @@ void ParentalGate::request(const std::string& url) {
   ask(url, [this, url] { open_(url); });
 }
 
-void ParentalGate::ask(const std::string& what, std::function<void()> passed) {
-  if (shown_) return;  // one gate at a time
+void ParentalGate::ask(const std::string& what, std::function<void()> passed, std::function<void()> failed) {
   if (!enabled()) {
     if (passed) passed();
     return;
   }
-  if (quiet()) return;
-  show(what, std::move(passed));
+  if (shown_ || quiet()) {  // one gate at a time, and none for a while after a failure
+    if (failed) failed();
+    return;
+  }
+  show(what, std::move(passed), std::move(failed));
 }
 
-void ParentalGate::show(const std::string& what, std::function<void()> passed) {
+void ParentalGate::show(const std::string& what, std::function<void()> passed, std::function<void()> failed) {
   Random& random = runtime_.random();
   // Two factors from 2 to 9 whose product has two digits.
   do {
@@ -94,6 +96,7 @@ void ParentalGate::show(const std::string& what, std::function<void()> passed) {
   shown_ = true;
   what_ = what;
   passed_ = std::move(passed);
+  failed_ = std::move(failed);
   typed_.clear();
   idle_ = 0.0;
   pressed_ = -3;
@@ -106,11 +109,12 @@ void ParentalGate::finish(const char* op) {
   runtime_.overlay(OverlayLayer::Gate).clear();
   if (Trace* t = runtime_.trace()) t->event("gate", {{"op", op}, {"url", what_}});
   what_.clear();
-  std::function<void()> passed = std::move(passed_);
-  passed_ = nullptr;
+  std::function<void()> passed = std::move(passed_), failed = std::move(failed_);
+  passed_ = failed_ = nullptr;
   std::string result(op);
   if (result == "failed") failedAt_ = runtime_.time();
-  if (result == "passed" && passed) passed();
+  std::function<void()>& then = result == "passed" ? passed : failed;
+  if (then) then();
 }
 
 void ParentalGate::tick(double dt) {

@@ -60,8 +60,11 @@ class ParentalGate final : public FrameObserver {
   /// Ask for `url`: the panel comes up (or, with the gate off, it opens now).
   void request(const std::string& url);
   /// Ask before `passed` runs; `what` names it in the trace. With the gate
-  /// off it runs now; while the gate is up or quiet after a failure, never.
-  void ask(const std::string& what, std::function<void()> passed);
+  /// off it runs now. Otherwise exactly one of the two runs: `passed` once a
+  /// grown-up has answered, `failed` (when given) when the gate closes
+  /// without a pass, or at once when the request is ignored (a gate is up,
+  /// or it is quiet after a failure).
+  void ask(const std::string& what, std::function<void()> passed, std::function<void()> failed = {});
   /// Advance the gate's clock by one frame.
   void tick(double dt);
   void frameBegins(double dt) override { tick(dt); }
@@ -83,7 +86,7 @@ class ParentalGate final : public FrameObserver {
   void answer(bool right);
 
  private:
-  void show(const std::string& what, std::function<void()> passed);
+  void show(const std::string& what, std::function<void()> passed, std::function<void()> failed);
   void finish(const char* op);
   void press(int key);
   void draw();
@@ -94,7 +97,7 @@ class ParentalGate final : public FrameObserver {
   std::function<void(const std::string&)> open_;
   bool shown_ = false;
   std::string what_;
-  std::function<void()> passed_;
+  std::function<void()> passed_, failed_;
   int a_ = 0, b_ = 0;
   std::string typed_;
   double idle_ = 0.0;       // seconds since the last input while shown
