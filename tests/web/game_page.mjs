@@ -42,28 +42,41 @@ export async function launchBrowser() {
   });
 }
 
-// Serve build-web/ on a free port of localhost; resolves to { url, stop }.
-export function serve(root = path.join(repoRoot, 'build-web')) {
+// Serve build-web/ on a free port of localhost; resolves to { url, stop,
+// requests }. `maxAge` sends the ordinary caching headers of a web host
+// (Cache-Control: public, max-age=S, and Last-Modified) instead of no-cache;
+// `requests` lists every answer the server gave ({ method, path, status,
+// bytes }: what crossed the network), newest last.
+export function serve(root = path.join(repoRoot, 'build-web'), { maxAge = null } = {}) {
+  const args = [path.join(repoRoot, 'web/serve.mjs'), '--root', root, '--port', '0', '--log'];
+  if (maxAge !== null) args.push('--max-age', String(maxAge));
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(repoRoot, 'web/serve.mjs'), '--root', root, '--port', '0'], {
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
+    const server = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    const requests = [];
     let out = '';
+    let ready = false;
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error(`the page server stopped (exit ${code})`)));
     server.stdout.on('data', (chunk) => {
       out += chunk;
-      const m = out.match(/on (http:\/\/\S+?)\/?\s/);
-      if (m) {
-        server.removeAllListeners('exit');
-        resolve({
-          url: m[1],
-          stop: () =>
-            new Promise((done) => {
-              server.once('exit', done);
-              server.kill('SIGTERM');
-            }),
-        });
+      const lines = out.split('\n');
+      out = lines.pop();
+      for (const line of lines) {
+        if (line.startsWith('request ')) requests.push(JSON.parse(line.slice('request '.length)));
+        const m = line.match(/ on (http:\/\/\S+?)\/?$/);
+        if (m && !ready) {
+          ready = true;
+          server.removeAllListeners('exit');
+          resolve({
+            url: m[1],
+            requests,
+            stop: () =>
+              new Promise((done) => {
+                server.once('exit', done);
+                server.kill('SIGTERM');
+              }),
+          });
+        }
       }
     });
   });
