@@ -2,7 +2,7 @@
 #include "platform/media/draw_list.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <string_view>
 
@@ -165,7 +165,11 @@ struct Signature {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   }
-  void add(float f) { add(std::bit_cast<uint32_t>(f)); }
+  void add(float f) {
+    uint32_t bits = 0;  // the float's own bits (no std::bit_cast in the web build's library)
+    std::memcpy(&bits, &f, sizeof bits);
+    add(bits);
+  }
   void add(uint32_t v) { bytes(&v, sizeof v); }
   void add(const std::string* s) {
     if (!s) return add(uint32_t{0xffffffffu});
