@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/media/svg_strips.h"
 
 namespace bw {
 namespace {
@@ -32,6 +33,10 @@ constexpr double kMainThreadBudgetMs = 4.0;      // per frame, for background jo
 // it cannot draw yet: the last picture stays up meanwhile, and a phone's
 // frame of game work stays well under 50 ms with the CPU four times slower.
 constexpr double kCatchUpBudgetMs = 12.0;
+// Where there are no threads, a larger SVG raster is made in bands of about
+// this many pixels, one band per turn (a phone with its CPU four times
+// slower makes one in about 25 ms), so no frame waits for a whole background.
+constexpr int kBandPixels = 96 * 1024;
 constexpr int64_t kEvictEvery = 60;  // frames between eviction sweeps
 
 // A raster serves a draw when the draw is no larger than it (never blurred by
@@ -118,8 +123,9 @@ struct ImageCache::Pool {
     bool svg = true;
     int bucket = 0;
     int width = 0;
-    bool urgent = false;  // the frame waits for it
-    bool soon = false;    // ahead of the rest of the queue, but nothing waits
+    bool urgent = false;                // the frame waits for it
+    bool soon = false;                  // ahead of the rest of the queue, but nothing waits
+    std::shared_ptr<SvgStrips> strips;  // made band by band (no threads), else all at once
   };
   struct Done {
     Image* image = nullptr;
@@ -230,7 +236,19 @@ struct ImageCache::Pool {
         jobs.pop_front();
         ++running;
       }
-      run(job);
+      if (job.strips) {
+        // One band per turn; the job goes back to the front until whole.
+        bool whole = job.strips->step();
+        std::lock_guard lock(mutex);
+        --running;
+        if (whole) {
+          done.push_back({job.image, job.bucket, job.strips->take()});
+        } else {
+          jobs.push_front(std::move(job));
+        }
+      } else {
+        run(job);
+      }
       if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs)
         return;
     }
@@ -449,7 +467,13 @@ void ImageCache::addRaster(Image& img, int bucket, SDL_Surface* surface) {
 
 void ImageCache::queue(Image& img, int bucket, bool urgent, bool soon) {
   img.pending.push_back(bucket);
-  pool_->push({&img, img.bytes, img.svg, bucket, rasterWidth(img, bucket), urgent, soon});
+  int width = rasterWidth(img, bucket);
+  Pool::Job job{&img, img.bytes, img.svg, bucket, width, urgent, soon, nullptr};
+  float height = img.size.x > 0.0f ? static_cast<float>(width) * img.size.y / img.size.x : 0.0f;
+  if (!pool_->threaded() && img.svg && static_cast<float>(width) * height > static_cast<float>(kBandPixels)) {
+    job.strips = std::make_shared<SvgStrips>(img.bytes, width, std::max(8, kBandPixels / width));
+  }
+  pool_->push(std::move(job));
 }
 
 void ImageCache::prepare(Image* img, float scale) {
