@@ -35,8 +35,8 @@ constexpr double kMainThreadBudgetMs = 4.0;      // per frame, for background jo
 constexpr double kCatchUpBudgetMs = 12.0;
 // Where there are no threads, a larger SVG raster is made in bands of about
 // this many pixels, one band per turn (a phone with its CPU four times
-// slower makes one in about 25 ms), so no frame waits for a whole background.
-constexpr int kBandPixels = 96 * 1024;
+// slower makes one in about 10 ms), so no frame waits for a whole background.
+constexpr int kBandPixels = 40 * 1024;
 constexpr int64_t kEvictEvery = 60;  // frames between eviction sweeps
 
 // A raster serves a draw when the draw is no larger than it (never blurred by
