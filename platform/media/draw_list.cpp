@@ -2,8 +2,8 @@
 #include "platform/media/draw_list.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace bw {
