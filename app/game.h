@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "care/child_care.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"
@@ -85,6 +86,7 @@ class Game {
   Box2DPhysics physics_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   Clock::time_point last_;

@@ -48,6 +48,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
     trace_ = std::make_unique<Trace>(nullptr);  // kept in memory: tests read it
   }
   runtime_ = std::make_unique<Runtime>(registry_);
+  care_ = std::make_unique<ChildCare>(*runtime_);
   runtime_->setTrace(trace_.get());
   runtime_->random().setSeed(options_.seed);
   runtime_->setSceneStartedHook([this](int index) {
@@ -64,6 +65,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
 
 Simulator::~Simulator() {
   if (hooks_.teardown) hooks_.teardown();
+  care_.reset();
   runtime_.reset();
   setLogSink(nullptr);  // the sink writes into this simulator's trace
 }
@@ -198,10 +200,10 @@ void Simulator::feedInput(double t) {
         runtime_->loadScene(c.scene);
         break;
       case InputCommand::Kind::Gate:
-        if (!runtime_->parentalGate().shown()) {
+        if (!care_->gate().shown()) {
           logInfo("input: gate: no parental gate is shown");
         } else {
-          runtime_->parentalGate().answer(c.pass);
+          care_->gate().answer(c.pass);
         }
         break;
       case InputCommand::Kind::Call: {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "care/child_care.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
 #include "platform/core/script_component.h"
@@ -109,6 +110,8 @@ class Simulator {
   void step();
 
   Runtime& runtime() { return *runtime_; }
+  /// Touch sounds, hints and the parental gate, installed on the runtime.
+  ChildCare& care() { return *care_; }
   Trace& trace() { return *trace_; }
   double time() const;
   int64_t framesRun() const { return framesRun_; }
@@ -131,6 +134,7 @@ class Simulator {
   std::unique_ptr<std::ostream> traceFile_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
   std::vector<InputCommand> commands_;
   size_t nextCommand_ = 0;
   std::vector<double> dumps_;
