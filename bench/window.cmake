@@ -3,7 +3,8 @@
 # so it is built from the game's sources.
 add_executable(window_bench ${CMAKE_CURRENT_LIST_DIR}/window_bench.cpp ${PROJECT_SOURCE_DIR}/app/game.cpp
   ${PROJECT_SOURCE_DIR}/app/game_ads.cpp ${PROJECT_SOURCE_DIR}/app/recipe_sounds.cpp)
-target_link_libraries(window_bench PRIVATE bw_game bw_platform bw_media bw_physics bw_synth PkgConfig::BW_SDL)
+# Whatever the game program links, this links too.
+target_link_libraries(window_bench PRIVATE $<TARGET_PROPERTY:bus-workshop,LINK_LIBRARIES> PkgConfig::BW_SDL)
 target_compile_definitions(window_bench PRIVATE
   BW_ASSETS_DIR="${BW_ASSETS_DIR}"
   BW_BUILT_ASSETS_DIR="${BW_BUILT_ASSETS_DIR}"
