@@ -1,8 +1,10 @@
 // What the game window costs in each state, measured in the real window (run
 // it under Xvfb, where drawing is Mesa's software GL and so CPU follows the
 // pixels drawn): the game's own loop (app/game.cpp) runs for a few seconds in
-// one state and the program prints the cores it used meanwhile, its peak
-// memory and its longest frame.
+// one state and the program prints the cores it used meanwhile (every
+// thread, the GL driver's included), its peak memory and its longest frame
+// of work (the main thread's CPU time in one frame: sleeping for the
+// display's pace does not count).
 //
 //   window_bench STATE     STATE: menu | level | ad | bare
 //     menu   the main menu once its bus has driven in
@@ -17,6 +19,7 @@
 // Output, one line: "STATE cores=C peak_mb=M longest_ms=L frames=N".
 #include <SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +50,14 @@ double peakMegabytes() {
   return 0.0;
 }
 
+// The calling thread's CPU time: a frame's own work, without the display's
+// pacing (sleeps) and without the GL driver's threads.
+double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct Figures {
@@ -56,9 +67,9 @@ struct Figures {
 };
 
 // Run `frame` for `settle` seconds, then measure for `measure` seconds; the
-// longest frame is taken from `watchFrom` seconds on.
+// longest frame is taken between `watchFrom` and `watchTo` seconds.
 template <class Frame>
-Figures run(Frame frame, double settle, double measure, double watchFrom) {
+Figures run(Frame frame, double settle, double measure, double watchFrom, double watchTo = 1e9) {
   Figures f;
   auto start = Clock::now();
   double cpu0 = 0.0;
@@ -70,9 +81,11 @@ Figures run(Frame frame, double settle, double measure, double watchFrom) {
       cpu0 = cpuSeconds();
       wall0 = Clock::now();
     }
-    auto t = Clock::now();
+    double at = since(start);
+    double work = threadSeconds();
     if (!frame()) break;
-    if (since(start) >= watchFrom) f.longestMs = std::max(f.longestMs, since(t) * 1000.0);
+    work = threadSeconds() - work;
+    if (at >= watchFrom && at < watchTo) f.longestMs = std::max(f.longestMs, work * 1000.0);
     if (measuring) ++f.frames;
   }
   f.cores = measuring ? (cpuSeconds() - cpu0) / since(wall0) : 0.0;
@@ -127,8 +140,9 @@ int main(int argc, char** argv) {
     } else {
       // The loading screen asks for the interstitial, whose card opens half a
       // second in; level 2 loads beneath it at 6 s; its bar is full at 2.5 s.
+      // The longest frame is the card's opening: from 0.4 s to 1.5 s.
       game.loadScene(1);
-      f = run(frame, 9.0, kMeasure, 0.2);
+      f = run(frame, 9.0, kMeasure, 0.4, 1.5);
     }
     game.finish();
   } else {

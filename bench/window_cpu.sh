@@ -11,8 +11,10 @@
 #
 # States (bench/window_bench.cpp): menu, level (level 2 idle), ad (the
 # loading screen's interstitial settled over level 2); "longest" is the
-# longest frame, display pacing included, from the state's start (for the
-# ad: from the loading screen's start, the card opening half a second in).
+# longest frame of work (the main thread's CPU time in a frame, the display's
+# pacing left out): for the menu and the level from
+# their start, for the ad as its card opens (0.4 to 1.5 s into the loading
+# screen; the card comes at 0.5 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
