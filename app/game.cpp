@@ -15,6 +15,7 @@
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "platform/io/settings_file.h"
+#include "state/scenes.h"
 
 #ifndef BW_ASSETS_DIR
 #define BW_ASSETS_DIR "assets"
@@ -218,6 +219,10 @@ int Game::start(const GameOptions& options) {
   shots_ = options.screenshots;
   std::stable_sort(shots_.begin(), shots_.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
   if (options.seconds >= 0.0) stepsToRun_ = std::llround(options.seconds / loop_.step());
+  window_.setNextScene([](const Runtime& rt) -> const SceneDesc* {
+    int next = scenes::nextScene(rt.sceneIndex());
+    return next >= 0 && next < static_cast<int>(rt.build().scenes.size()) ? &rt.build().scenes[next] : nullptr;
+  });
   if (trace_) trace_->setClock(0.0, 0);
   runtime_->loadSceneNow(options.scene);
   last_ = Clock::now();
@@ -249,15 +254,14 @@ bool Game::frame() {
   // from their recipes in a browser, read from their WAV files on the
   // desktop, either way before their first play.
   if (!first_ && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
-  // The one place that decides whether this display frame draws and presents.
-  if (!hidden && loop_.drawDue()) {
-    window_.draw(*runtime_);
-    takeScreenshots();
-    window_.swap();
-    if (first_) afterFirstFrame();
-  } else {
-    window_.idle();
+  // The one place that decides whether this display frame draws and
+  // presents: never while hidden, at most 60 times a second, after a step
+  // (FrameLoop), and only when the picture changed or a screenshot is due.
+  if (!hidden && loop_.drawDue() && (window_.changed(*runtime_) || screenshotDue())) {
+    if (window_.draw(*runtime_)) takeScreenshots();
   }
+  window_.swap();
+  if (first_) afterFirstFrame();
   return true;
 }
 
@@ -281,9 +285,13 @@ void Game::logicStep() {
   if (trace_) traceLayout();
 }
 
-void Game::takeScreenshots() {
+bool Game::screenshotDue() const {
   double t = static_cast<double>(stepsRun_ - 1) * loop_.step();
-  while (!shots_.empty() && shots_.front().t <= t + 1e-9) {
+  return !shots_.empty() && shots_.front().t <= t + 1e-9;
+}
+
+void Game::takeScreenshots() {
+  while (screenshotDue()) {
     std::string error;
     if (!window_.saveScreenshot(shots_.front().file, error))
       logError("screenshot " + shots_.front().file + ": " + error);

@@ -91,6 +91,11 @@ class Game {
   /// top-left; nullopt when no such object is live. For tests and for a
   /// person debugging in a browser.
   std::optional<Vec2> whereInWindow(const std::string& name) const;
+  /// Load the scene of this build index at the end of the frame, as a
+  /// scene's own call would (tests in a browser).
+  void loadScene(int index) {
+    if (runtime_) runtime_->loadScene(index);
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -100,6 +105,7 @@ class Game {
   int fail(int code, const std::string& message);
   void logicStep();
   void takeScreenshots();
+  bool screenshotDue() const;
 
   Clock::time_point started_ = Clock::now();
   double loadedMs_ = 0.0;      // after start(): scenes read and checked
