@@ -275,6 +275,17 @@ export async function levelStarts(game) {
     await game.waitScene(index, { from, ms: 120000 });
     await game.page.waitForTimeout(6000);
   };
+  // The scene holds behind its full-screen card: a tap on the card's close
+  // button, once it shows (2 s on the game's clock, longer on a slow phone),
+  // lets it go on.
+  const closeCard = async (from) => {
+    await game.waitFor('a full-screen card', (e) => e.ev === 'ad' && e.op === 'overlayOpen', { from, ms: 120000 });
+    const closed = () => game.events.slice(from).some((e) => e.ev === 'ad' && e.op === 'overlayClose');
+    for (let tries = 0; tries < 60 && !closed(); ++tries) {
+      await game.page.waitForTimeout(1000);
+      await game.tap(cardClosePoint(game));
+    }
+  };
   let from = game.events.length;
   const level1 = await longestFrame(
     game,
@@ -285,10 +296,34 @@ export async function levelStarts(game) {
       }),
   );
   from = game.events.length;
-  const level2 = await longestFrame(game, () => load(1), () => intoScene(3, from));
+  const level2 = await longestFrame(
+    game,
+    () => load(1),
+    async () => {
+      await closeCard(from);
+      await intoScene(3, from);
+    },
+  );
   from = game.events.length;
-  const level3 = await longestFrame(game, () => load(4), () => intoScene(4, from));
+  const level3 = await longestFrame(
+    game,
+    () => load(4),
+    async () => {
+      await closeCard(from);
+      await intoScene(4, from);
+    },
+  );
   return { level1, level2, level3 };
+}
+
+// Where a finger closes the full-screen test card, in CSS pixels: the middle
+// of its close button, 3.03 units right of and 1.63 above the scene's centre
+// (platform/ads/test_ad_overlay.cpp), in the scene's latest layout.
+export function cardClosePoint(game) {
+  const layouts = game.events.filter((e) => e.ev === 'layout');
+  const [x, y, w, h] = layouts[layouts.length - 1].view;
+  const unit = h / 6;
+  return { x: x + w / 2 + 3.03 * unit, y: y + h / 2 - 1.63 * unit };
 }
 
 // The files a build's service worker keeps for offline play (its FILES list).
