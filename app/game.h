@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_scripts.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"
@@ -79,6 +80,7 @@ class Game {
   std::unique_ptr<MixerAudio> audio_;
   Box2DPhysics physics_;
   std::unique_ptr<Trace> trace_;
+  GameContext context_{gameLevels()};  // this run's; outlives the runtime
   std::unique_ptr<Runtime> runtime_;
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game_scripts.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
 #include "platform/core/script_component.h"
@@ -56,6 +57,9 @@ struct SimOptions {
   // many short simulations on one build.
   std::shared_ptr<const BuildTable> build;
   std::vector<Removal> removals;
+  // The levels the run plays, in order; empty: the game's own. The run's
+  // game context holds them (a test level joins this way).
+  std::span<const Level* const> levels;
 };
 
 /// Parse the command line. Returns false with `error` set (exit 2), or true;
@@ -109,6 +113,8 @@ class Simulator {
   void step();
 
   Runtime& runtime() { return *runtime_; }
+  /// This run's game context: its levels and what its scripts remember.
+  GameContext& game() { return *context_; }
   Trace& trace() { return *trace_; }
   double time() const;
   int64_t framesRun() const { return framesRun_; }
@@ -130,6 +136,7 @@ class Simulator {
   SimHooks hooks_;
   std::unique_ptr<std::ostream> traceFile_;
   std::unique_ptr<Trace> trace_;
+  std::unique_ptr<GameContext> context_;  // made before the runtime, gone after it
   std::unique_ptr<Runtime> runtime_;
   std::vector<InputCommand> commands_;
   size_t nextCommand_ = 0;

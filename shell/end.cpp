@@ -5,6 +5,7 @@
 #include "ads/google_admob_controller.h"
 #include "interaction/attention_effects.h"
 #include "platform/core/log.h"
+#include "state/game_context.h"
 #include "state/scenes.h"
 
 namespace bw {
@@ -80,7 +81,7 @@ Sequence End::blinkEffect() {
   startSequence("blinkEffect");
 }
 
-void End::homeButton() { loadScene(scenes::kMainMenu); }
+void End::homeButton() { loadNextScene(*this); }
 
 // Play again starts at the loading scene, which leads on to level 2.
 void End::reloadButton() { loadScene(scenes::kLoading); }

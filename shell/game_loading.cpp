@@ -2,7 +2,7 @@
 #include "shell/game_loading.h"
 
 #include "ads/google_admob_controller.h"
-#include "state/scenes.h"
+#include "state/game_context.h"
 
 namespace bw {
 namespace {
@@ -18,6 +18,6 @@ void GameLoading::start() {
   invoke("next", kNextDelay);
 }
 
-void GameLoading::next() { loadScene(scenes::kLevel2); }
+void GameLoading::next() { loadNextScene(*this); }
 
 }  // namespace bw

@@ -42,7 +42,7 @@ allowed=(
   "levels=interaction/ state/ ads/google_admob_controller.h"
   "shell=state/ ads/google_admob_controller.h interaction/attention_effects.h"
   "ads=state/"
-  "game=shell/shell_scripts.h interaction/interaction_scripts.h levels/level_scripts.h ads/ad_scripts.h"
+  "game=state/game_context.h shell/shell_scripts.h interaction/interaction_scripts.h interaction/level.h levels/level_scripts.h levels/levels.h ads/ad_scripts.h"
 )
 for entry in "${allowed[@]}"; do
   dir=${entry%%=*}

@@ -8,9 +8,10 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag1.h"
+#include "levels/level1/level1.h"
 #include "levels/level_steps.h"
+#include "state/game_context.h"
 #include "state/game_manager.h"
-#include "state/scenes.h"
 
 namespace bw {
 
@@ -26,26 +27,11 @@ struct WheelWork {
 
 namespace {
 
-constexpr float kRackIn = -2.38f;          // toolRack x when shown
-constexpr float kRackOut = -7.24f;         // toolRack x when put away
-constexpr float kSandPaperIn = 3.441349f;  // T5: where the sandpaper waits
-constexpr float kSandPaperAside = 5.48f;   // T6: between its two uses
-constexpr float kSandPaperOut = 6.0f;      // T7: done
-constexpr float kHammerIn = 4.62f;         // T8, T9: where the hammers wait
-constexpr float kTrayIn = -2.686896f;      // T12: the filler tray with the brush
-constexpr float kTrayOut = -3.78f;         // T14
-constexpr float kPipeIn = -1.802666f;      // T15: the paint pipe
-constexpr float kPipeOut = -6.82f;         // T16
-constexpr float kMessageUp = 3.69f;        // T2: the message panel leaves
-constexpr float kJackUp = 0.34f;           // W13, local: the bus is up
-constexpr float kJackDown = -0.58f;        // W15, local: as authored
-constexpr float kWrenchIn = 3.7f;          // W2: where the wheel wrench waits
-constexpr float kWrenchOut = 6.0f;         // W10
-constexpr float kWheelHammerOutX = -6.0f;  // W12
-constexpr float kNewTyreIn = 3.480028f;    // W16, W18: where a new tyre waits
-constexpr float kBlow = 0.3f;              // seconds per hammer flip
-constexpr int kWobbles = 9;                // wobbles before a screw or wheel comes off
-constexpr float kWobble = 0.2f;            // seconds per wobble flip
+using namespace level1;
+
+constexpr float kBlow = 0.3f;    // seconds per hammer flip
+constexpr int kWobbles = 9;      // wobbles before a screw or wheel comes off
+constexpr float kWobble = 0.2f;  // seconds per wobble flip
 
 TweenOptions linear(float time, const char* onComplete = nullptr, bool local = false) {
   return {.time = time, .ease = Ease::Linear, .local = local, .onComplete = onComplete};
@@ -54,10 +40,6 @@ TweenOptions elastic(float time, const char* onComplete = nullptr) {
   return {.time = time, .ease = Ease::OutElastic, .onComplete = onComplete};
 }
 
-struct Dent {
-  Vec2 at;     // T10: where the hammer strikes
-  Vec2 leave;  // T11: where it waits afterwards
-};
 // Rack steps after the first: which button each brings, and whether it
 // advances the sanding phase (countSandPaper).
 struct RackStep {
@@ -75,65 +57,7 @@ constexpr WheelWork kScrew2{"screw2Action", "tyreTool2", -1.0f, 1.0f, "screwSoun
 constexpr WheelWork kTyre1{"tyre1Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre1"};
 constexpr WheelWork kTyre2{"tyre2Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre2"};
 
-constexpr Vec2 kWrenchAside{3.46f, 0.45f};       // W9: wheel 1's screw is off
-constexpr Vec2 kWheelHammerAside{4.54f, 1.15f};  // W11: wheel 1 is off
-// The bus rides the jack up by W13's rise.
-constexpr float kBusRise = kJackUp - kJackDown;
-
-constexpr Dent kDents[3] = {
-    {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
-    {{0.7753496f, -0.5437441f}, {4.62f, 0.77f}},
-    {{-1.197436f, -0.1532969f}, {6.29f, 0.77f}},
-};
-
 }  // namespace
-
-std::span<const RestPlace> Scene_01::restPlaces() {
-  static constexpr RestPlace places[] = {
-      {"toolRack", kRackOut, {}},           // T4
-      {"msgDialouge", {}, kMessageUp},      // T2
-      {"sandPaper2", kSandPaperAside, {}},  // T6, behind the door post
-      {"sandPaper2", kSandPaperOut, {}},    // T7
-      {"hammer3", kDents[2].leave.x, {}},   // T11 after the last dent
-      {"tray2", {}, kTrayOut},              // T14
-      {"paintPipe", {}, kPipeOut},          // T16
-      {"tyreTool2", kWrenchOut, {}},        // W10
-      {"hammer4", kWheelHammerOutX, {}},    // W12
-  };
-  return places;
-}
-
-std::span<const LiveGroup> Scene_01::liveGroups() {
-  constexpr LivePlace kBusUp{.object = "bus", .dy = kBusRise};
-  static constexpr LiveGroup groups[] = {
-      {.moment = "the rack",
-       .places = {{"toolRack", kRackIn}},
-       .live = {"sandPaper", "hammer1", "hammer2", "tray", "brush", "paintGun", "tyreTool", "tape"}},
-      {.moment = "sanding", .places = {{"sandPaper2", kSandPaperIn}}, .live = {"sandPaper2"}},
-      {.moment = "the first dent", .places = {{"hammer3", kHammerIn}}, .live = {"hammer3"}},
-      // After a dent the hammer waits turned over (its last blow).
-      {.moment = "the next dents",
-       .places = {{.object = "hammer3", .x = kDents[0].leave.x, .y = kDents[0].leave.y, .flipped = true}},
-       .live = {"hammer3"}},
-      {.moment = "the filler", .places = {{"tray2", {}, kTrayIn}}, .live = {"brush2"}},
-      {.moment = "painting", .places = {{"paintPipe", {}, kPipeIn}}, .live = {"paintPipe"}},
-      {.moment = "the first pump", .live = {"lifterHandle"}},
-      {.moment = "the first screw", .places = {kBusUp, {"tyreTool2", kWrenchIn}}, .live = {"tyreTool2"}},
-      {.moment = "the second screw",
-       .places = {kBusUp, {"tyreTool2", kWrenchAside.x, kWrenchAside.y}},
-       .live = {"tyreTool2"}},
-      {.moment = "the first wheel", .places = {kBusUp, {"hammer4", kHammerIn}}, .live = {"hammer4"}},
-      {.moment = "the second wheel",
-       .places = {kBusUp, {"hammer4", kWheelHammerAside.x, kWheelHammerAside.y}},
-       .live = {"hammer4"}},
-      {.moment = "the first new tyre", .places = {kBusUp, {"newTyre1", kNewTyreIn}}, .live = {"newTyre1"}},
-      {.moment = "the second new tyre", .places = {kBusUp, {"newTyre2", kNewTyreIn}}, .live = {"newTyre2"}},
-      {.moment = "the second pump", .places = {kBusUp}, .live = {"lifterHandle"}},
-      // The bus is down: the handle stays turned over, the next button shows.
-      {.moment = "the end", .places = {{.object = "lifterHandle", .flipped = true}}, .live = {"nextButton"}},
-  };
-  return groups;
-}
 
 // [SECTION] Scene start
 
@@ -479,6 +403,6 @@ void Scene_01::finalCelebrations2() {
 
 void Scene_01::shownextButton() { level::showNextButton(*this, "textWow"); }
 
-void Scene_01::next() { loadScene(scenes::kLoading); }
+void Scene_01::next() { loadNextScene(*this); }
 
 }  // namespace bw

@@ -7,8 +7,6 @@
 // the badge cheers and the next button leads on.
 #pragma once
 
-#include "levels/live_groups.h"
-#include "levels/rest_places.h"
 #include "platform/core/script.h"
 
 namespace bw {
@@ -130,11 +128,6 @@ class Scene_01 : public Script<Scene_01> {
     };
     return std::span(table);
   }
-
-  /// Where the level leaves its tools and the rack (see rest_places.h).
-  static std::span<const RestPlace> restPlaces();
-  /// What a child can press or drag together, and where (see live_groups.h).
-  static std::span<const LiveGroup> liveGroups();
 
   void start() override;
 

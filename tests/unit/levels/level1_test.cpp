@@ -8,6 +8,7 @@
 #include "game/game_scripts.h"
 #include "interaction/drag.h"
 #include "levels/level1/scene_01.h"
+#include "levels/levels.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"

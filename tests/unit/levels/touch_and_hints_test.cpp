@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/sim_setup.h"
+#include "levels/levels.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"

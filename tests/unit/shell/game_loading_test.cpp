@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ads/google_admob_controller.h"
+#include "levels/levels.h"
 #include "state/scenes.h"
 #include "tests/unit/ads/ads_test_support.h"
 
