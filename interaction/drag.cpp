@@ -3,6 +3,7 @@
 #include "interaction/drag.h"
 
 #include "interaction/level.h"
+#include "state/game_context.h"
 
 namespace bw {
 namespace {
@@ -19,6 +20,8 @@ std::span<const ToolRow> rowsHere(const ScriptComponent& drag) {
 
 }  // namespace
 
+Vec2& Drag::setPosOnUP() { return GameContext::current().toolPickUp; }
+
 Vec3 pointerWorld(const ScriptComponent& script) {
   Vec2 s = script.pointerScreen();
   return script.screenToWorld({s.x, s.y, 0.0f});
@@ -30,7 +33,7 @@ void Drag::pointerDown() {
   SceneObject tool = sceneObject();
   Vec3 p = tool.position();
   offset = p - pointerWorld(*this);
-  setPosOnUP = {p.x, p.y};
+  setPosOnUP() = {p.x, p.y};
   find("pick").playSound();
   GameManager& gm = GameManager::Instance();
   for (const ToolRow& row : rowsHere(*this)) {
@@ -52,7 +55,7 @@ void Drag::pointerDrag() {
 
 void Drag::pointerUp() {
   SceneObject tool = sceneObject();
-  tool.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
+  tool.setPosition({setPosOnUP().x, setPosOnUP().y, 0.0f});
   find("drop").playSound();
   GameManager& gm = GameManager::Instance();
   for (const ToolRow& row : rowsHere(*this)) {

@@ -1,6 +1,8 @@
 // Drag1: see drag1.h.
 #include "interaction/drag1.h"
 
+#include "state/game_context.h"
+
 namespace bw {
 namespace {
 
@@ -13,6 +15,8 @@ Vec3 pipeWorld(const ScriptComponent& s) { return s.screenToWorld({s.pointerScre
 
 }  // namespace
 
+Vec2& Drag1::setPosOnUP() { return GameContext::current().pipePickUp; }
+
 void Drag1::pointerDown() {
   // Once painted, the pipe leaves with its own move; presses do nothing.
   if (painted) return;
@@ -20,7 +24,7 @@ void Drag1::pointerDown() {
   SceneObject pipe = sceneObject();
   Vec3 p = pipe.position();
   offset = p - pipeWorld(*this);
-  setPosOnUP = {p.x, p.y};
+  setPosOnUP() = {p.x, p.y};
   if (pipe.name() == kPipe) {
     pauseTweens(pipe);
     find("yellow_paint").playParticles();
@@ -40,7 +44,7 @@ void Drag1::pointerDrag() {
 void Drag1::pointerUp() {
   if (painted) return;
   SceneObject pipe = sceneObject();
-  pipe.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
+  pipe.setPosition({setPosOnUP().x, setPosOnUP().y, 0.0f});
   if (pipe.name() == kPipe) {
     resumeTweens(pipe);
     find("yellow_paint").stopParticles();

@@ -27,8 +27,9 @@ class Drag1 : public Script<Drag1> {
   Notification ActionDownEvent;
   Notification ActionMoveEvent;
   Notification ActionUpEvent;
-  /// Where the pipe stood when pressed; separate from Drag's.
-  static inline Vec2 setPosOnUP{};
+  /// Where the pipe stood when pressed; separate from Drag's, in the run's
+  /// GameContext too.
+  static Vec2& setPosOnUP();
   /// True once paintPipe has been called: the pipe's work is over.
   bool painted = false;
 

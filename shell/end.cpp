@@ -22,7 +22,7 @@ TweenOptions elastic(float time) { return {.time = time, .ease = Ease::OutElasti
 void End::start() {
   // The controller comes from the menu and lives on. Without one there is
   // no ad, but a child must never be stuck here: the screen goes on.
-  if (GoogleAdMobController* ads = GoogleAdMobController::Instance) {
+  if (GoogleAdMobController* ads = GoogleAdMobController::Instance()) {
     ads->ShowKivraInterstitial();
   } else {
     logWarning("End: no GoogleAdMobController, the end screen starts without its interstitial");

@@ -14,7 +14,7 @@ constexpr float kNextDelay = 6.0f;  // seconds on the loading screen, ad or no a
 void GameLoading::start() {
   // The controller lives from the game's first scene on. Without one (this
   // scene started on its own) there is no ad, but the child still moves on.
-  if (GoogleAdMobController* ads = GoogleAdMobController::Instance) ads->ShowInterstitialAd();
+  if (GoogleAdMobController* ads = GoogleAdMobController::Instance()) ads->ShowInterstitialAd();
   invoke("next", kNextDelay);
 }
 

@@ -38,7 +38,7 @@ void Scene_03::start() {
   // The controller comes from the menu and lives on; without one (the level
   // started on its own, or the controller failed to start) there is no ad,
   // but the level plays.
-  if (GoogleAdMobController* ads = GoogleAdMobController::Instance) {
+  if (GoogleAdMobController* ads = GoogleAdMobController::Instance()) {
     ads->ShowKivraInterstitial();
   } else {
     logWarning("Scene_03: no GoogleAdMobController, the level starts without its interstitial");

@@ -82,7 +82,7 @@ TEST(GameLoading, EachVisitAsksOnceAndReachesLevelTwoSixSecondsLater) {
 TEST(GameLoading, WithoutAControllerTheSceneStillMovesOn) {
   auto run = test::adsRun("fill", scenes::kLoading);
   run->runUntil(7.0);
-  ASSERT_EQ(GoogleAdMobController::Instance, nullptr);
+  ASSERT_EQ(GoogleAdMobController::Instance(), nullptr);
   std::vector<Visit> v = visits(run->trace());
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].next, v[0].start + kSixSeconds);
