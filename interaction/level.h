@@ -20,6 +20,16 @@
 
 namespace bw {
 
+// A tool that paints while it is held (level 1's paint pipe, carried by
+// Drag1): what it works on, by name in the level's scene.
+struct PaintTool {
+  const char* tool = nullptr;       // the object whose press paints
+  const char* layer = nullptr;      // faded out, a tick at a time, while it paints
+  const char* particles = nullptr;  // the paint stream while held
+  const char* sound = nullptr;      // the painting sound while held
+  const char* painted = nullptr;    // the level script's action once the layer is gone
+};
+
 struct Level {
   // The level's script class. It sits on the object named like it ("Scene_01"
   // carries Scene_01), where the drag rules' actions go; this is the one place
@@ -31,6 +41,7 @@ struct Level {
   std::span<const RestPlace> restPlaces{};       // where the level leaves its tools
   std::span<const LiveGroup> moments{};          // what is live together, and where
   std::span<const PathWalk> pathWalks{};         // the machines' walks along drawn paths
+  const PaintTool* paint = nullptr;              // a tool that paints while held, if any
 };
 
 /// For Level::addScript: `&addScriptOf<Scene_01>`.

@@ -162,11 +162,19 @@ inline constexpr LiveGroup kMoments[] = {
     {.moment = "the end", .places = {{.object = "lifterHandle", .flipped = true}}, .live = {"nextButton"}},
 };
 
+// [SECTION] The paint pipe (Drag1) paints the sanded filler over
+inline constexpr PaintTool kPaintPipe{.tool = "paintPipe",
+                                      .layer = "afterFiller",
+                                      .particles = "yellow_paint",
+                                      .sound = "paintSound",
+                                      .painted = "paintPipe"};
+
 inline constexpr Level kLevel{.script = Scene_01::kClassName,
                               .addScript = &addScriptOf<Scene_01>,
                               .rules = kRules,
                               .tools = kTools,
                               .restPlaces = kRestPlaces,
-                              .moments = kMoments};
+                              .moments = kMoments,
+                              .paint = &kPaintPipe};
 
 }  // namespace bw::level1
