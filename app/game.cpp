@@ -148,7 +148,7 @@ int Game::start(const GameOptions& options) {
   runtime_->setUrlOpener([](const std::string& url) { GameWindow::openUrl(url); });
   runtime_->setBuild(std::move(build));
   runtime_->settings() = settings;
-  setupGameAds(*runtime_);
+  ads_.install(*runtime_, gameAdConfig(*runtime_));
   if (trace_) trace_->setClock(0.0, 0);
   runtime_->loadSceneNow(0);
   last_ = Clock::now();
@@ -164,7 +164,7 @@ bool Game::frame() {
   // What the ads and the frame report carries this frame's clock, stamped
   // as the simulator stamps it: the game's time as the frame starts.
   if (trace_) trace_->setClock(runtime_->time(), runtime_->frameCount());
-  pumpGameAds(*runtime_, dt);
+  ads_.pump(dt);
   runtime_->frame(dt);
   if (trace_) traceLayout();
   // Sounds not ready yet get ready one per frame, the music first: made
@@ -219,7 +219,7 @@ void Game::finish() {
                  static_cast<long long>(runtime_->frameCount()), seconds,
                  static_cast<double>(runtime_->frameCount()) / seconds);
   }
-  shutdownGameAds();
+  ads_.remove();
 }
 
 }  // namespace bw

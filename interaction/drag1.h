@@ -40,16 +40,4 @@ class Drag1 : public Script<Drag1> {
   Vec3 heldAt_{};  // where the press found it: it slides at that height
 };
 
-// CollisionScript: a component without behaviour that authored objects may
-// carry. Nothing attaches it and nothing reads it.
-class CollisionScript : public Script<CollisionScript> {
- public:
-  static constexpr std::string_view kClassName = "CollisionScript";
-  bool isGerm1Remove = false;
-  bool isGerm2Remove = false;
-  bool isGerm3Remove = false;
-  bool isGerm4Remove = false;
-  bool isGerm5Remove = false;
-};
-
 }  // namespace bw

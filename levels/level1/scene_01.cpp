@@ -63,8 +63,8 @@ constexpr WheelWork kTyre2{"tyre2Action", "hammer4", 1.0f, -1.0f, "hammerSound",
 
 void Scene_01::start() {
   count = 0;
-  tyreTool = 0;
-  countHammer = 0;
+  wobblePasses = 0;
+  hammerButtonTaps = 0;
   countLifter = 0;
   GameManager& gm = GameManager::Instance();
   gm.countTyreTool = 1;
@@ -136,11 +136,11 @@ void Scene_01::sandPaperButton() {
 }
 
 void Scene_01::hammer1Button() {
-  countHammer += 1;
+  hammerButtonTaps += 1;
   slideRackOut("hammer1");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                             // T4
-  if (countHammer == 1) tween(find("hammer3"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer3")));  // T8
-  if (countHammer == 2) tween(find("hammer4"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer4")));  // T9
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                                  // T4
+  if (hammerButtonTaps == 1) tween(find("hammer3"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer3")));  // T8
+  if (hammerButtonTaps == 2) tween(find("hammer4"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer4")));  // T9
 }
 
 void Scene_01::trayButton() {
@@ -283,19 +283,19 @@ void Scene_01::openScrew1() {
 }
 
 void Scene_01::openScrew2() {
-  tyreTool = 0;
+  wobblePasses = 0;
   tween(find("tyreTool2"), moveXY(-1.528f, -0.8897583f, linear(0.2f, "playScrewSound")));  // W4
   startSequence("screw2Action");
 }
 
 void Scene_01::openTyre1() {
-  tyreTool = 0;
+  wobblePasses = 0;
   tween(find("hammer4"), moveXY(3.37f, -0.23f, linear(0.2f, "playHammerSound")));  // W7
   startSequence("tyre1Action");
 }
 
 void Scene_01::openTyre2() {
-  tyreTool = 0;
+  wobblePasses = 0;
   tween(find("hammer4"), moveXY(-0.64f, -0.23f, linear(0.2f, "playHammerSound")));  // W8
   startSequence("tyre2Action");
 }
@@ -314,7 +314,7 @@ void Scene_01::playHammerSound() {
 
 // A screw or wheel wobbles loose under its tool: each pass flips the tool
 // twice and starts the sequence again, until the part comes off.
-bool Scene_01::loose() { return ++tyreTool > kWobbles; }
+bool Scene_01::loose() { return ++wobblePasses > kWobbles; }
 
 Sequence Scene_01::wobblePass(const WheelWork& w) {
   co_await wait(kWobble);

@@ -185,10 +185,10 @@ class Scene_01 : public Script<Scene_01> {
   friend struct Level1Fields;
 
  private:
-  int32_t count = 0;        // current rack step, 1 to 7
-  int32_t tyreTool = 0;     // passes of the wheel work's wobble loop
-  int32_t countHammer = 0;  // taps on the "hammer1" rack button (not the dents)
-  int32_t countLifter = 0;  // taps on the lifter handle
+  int32_t count = 0;             // current rack step, 1 to 7
+  int32_t wobblePasses = 0;      // passes of the wheel work's wobble loop
+  int32_t hammerButtonTaps = 0;  // taps on the "hammer1" rack button (GameManager::countHammer counts dents)
+  int32_t countLifter = 0;       // taps on the lifter handle
 
   Sequence hammerDent(int dent);
   bool loose();

@@ -20,7 +20,7 @@ namespace bw {
 struct Level1Fields {
   const Scene_01& s;
   int32_t count() const { return s.count; }
-  int32_t countHammer() const { return s.countHammer; }
+  int32_t hammerButtonTaps() const { return s.hammerButtonTaps; }
   int32_t countLifter() const { return s.countLifter; }
 };
 
@@ -151,7 +151,7 @@ TEST_F(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
   auto acts = actions(run->trace());
   EXPECT_EQ(acts, std::vector<std::string>{"sandPaperButton"});
   Level1Fields level{*run->rt().find("Scene_01").getComponent<Scene_01>()};
-  EXPECT_EQ(level.countHammer(), 0);
+  EXPECT_EQ(level.hammerButtonTaps(), 0);
   EXPECT_EQ(level.countLifter(), 0);
   EXPECT_NE(run->rt().find("sandPaper2").getComponent<Drag>(), nullptr);
 }
