@@ -18,6 +18,9 @@ struct IndicatorOption {
 };
 using IndicatorChoice = FixedList<IndicatorOption, 3>;
 
+/// A row's one indicator, shown whatever the record says.
+constexpr IndicatorChoice fixed(const char* name) { return {{.name = name}}; }
+
 /// The indicators of `choice` whose guard holds now.
 FixedList<const char*, 3> chooseIndicators(const IndicatorChoice& choice, const GameManager& gm);
 

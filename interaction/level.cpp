@@ -28,6 +28,13 @@ std::vector<Lookup> dragLookups(const Level& level) {
         if (s.name) out.push_back({s.name, Needs::Sprite});
     }
   }
+  if (const PaintTool* paint = level.paint) {
+    out.push_back({level.script, Needs::Object});
+    out.push_back({paint->tool, Needs::Sprite});
+    out.push_back({paint->layer, Needs::Sprite});
+    out.push_back({paint->particles, Needs::Particles});
+    out.push_back({paint->sound, Needs::Sound});
+  }
   if (!level.tools.empty() || !level.rules.empty()) {
     out.push_back({"pick", Needs::Sound});
     out.push_back({"drop", Needs::Sound});

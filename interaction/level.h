@@ -53,7 +53,8 @@ void addScriptOf(ScriptRegistry& registry) {
 /// The level the scene at `sceneIndex` plays in the current run, or null.
 const Level* levelAt(int sceneIndex);
 
-/// Every name a level's tool rows and rules look up, for the scene checker.
+/// Every name a level's tool rows, rules and paint tool look up, for the
+/// scene checker.
 std::vector<Lookup> dragLookups(const Level& level);
 
 }  // namespace bw

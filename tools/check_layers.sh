@@ -93,7 +93,7 @@ report "platform code includes game code" \
   "$(includes platform | grep -E "[<\"]($(echo $game_dirs | tr ' ' '|'))/")"
 # Comments may use the game as an example; code may not.
 names='Scene_0[123]|GameManager|MainMenu|GoogleAdMobController'
-hits=$(grep -rnwE "$names" platform --include='*.cpp' --include='*.h' 2>/dev/null | grep -vE ":[0-9]+:[^\"]*//.*($names)")
+hits=$(grep -rnwE "$names" platform "${sources[@]}" 2>/dev/null | grep -vE ":[0-9]+:[^\"]*//.*($names)")
 if [ -n "$hits" ]; then
   echo "platform code names a game script:"; echo "$hits"; bad=1
 fi

@@ -45,7 +45,7 @@ inline constexpr Dent kDents[3] = {
     {{-1.197436f, -0.1532969f}, {6.29f, 0.77f}},
 };
 
-// [SECTION] Tool over target
+// [SECTION] Tool over target (the rules, in table order)
 using GM = GameManager;
 
 inline constexpr float kStep = 0.003f;       // alpha per working frame: 300 frames, 5 s at 60 fps
@@ -99,9 +99,7 @@ inline constexpr DragRule kRules[] = {
     onEntry("newTyre2", "rectTyre1", {}, "ind3", "placeNewTyre2"),
 };
 
-// [SECTION] The tool rows
-// What a press and a release do beyond the move (the Drag tool rows).
-constexpr IndicatorChoice fixed(const char* name) { return {{.name = name}}; }
+// [SECTION] The tool rows: what a press and a release do beyond the move
 // The dent the hammer is due at, by the dents done so far.
 inline constexpr IndicatorChoice kDentMarks = {{when(&GM::countHammer, 0), "indRed1"},
                                                {when(&GM::countHammer, 1), "indRed2"},

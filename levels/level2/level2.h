@@ -37,7 +37,6 @@ inline constexpr float kGallonTilt = 111.3655f;
 // [SECTION] The tool rows: what a press and a release do beyond the move
 using GM = GameManager;
 
-constexpr IndicatorChoice fixed(const char* name) { return {{.name = name}}; }
 // The head-lamp the light tools are due at; both flags set shows both.
 inline constexpr IndicatorChoice kLampMarks = {{when(&GM::mudLightRight), "ind3"}, {when(&GM::mudLightLeft), "ind4"}};
 inline constexpr ToolRow kTools[] = {

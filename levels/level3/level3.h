@@ -31,7 +31,6 @@ inline constexpr Vec2 kGlass1Fitted{-5.08f, 1.264724f};  // on the base, local
 inline constexpr Vec2 kGlass2Fitted{-3.77f, 1.273195f};
 
 // [SECTION] The tool rows: what a press and a release do beyond the move
-constexpr IndicatorChoice fixed(const char* name) { return {{.name = name}}; }
 inline constexpr ToolRow kTools[] = {
     {.name = "stainRemover",
      .indicator = fixed("ind3"),
