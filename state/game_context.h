@@ -20,6 +20,8 @@
 namespace bw {
 
 struct Level;
+class AdmobNative;
+class BgSoundController;
 class GoogleAdMobController;
 
 class GameContext {
@@ -53,6 +55,8 @@ class GameContext {
 
   GameManager gameManager;                        // the levels' shared record
   GoogleAdMobController* adController = nullptr;  // the live ad controller, if any
+  AdmobNative* nativeAd = nullptr;                // the live native ad's script, if any
+  BgSoundController* music = nullptr;             // the kept-alive music, if any
   Vec2 toolPickUp{};                              // where the last pressed Drag tool stood
   Vec2 pipePickUp{};                              // where the paint pipe stood when pressed
 

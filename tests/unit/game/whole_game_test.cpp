@@ -9,6 +9,7 @@
 
 #include "app/sim_setup.h"
 #include "levels/levels.h"
+#include "shell/bg_sound_controller.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
@@ -166,6 +167,24 @@ TEST_F(WholeGame, TwoRunsSteppedInTurnsKeepTheirOwnRecords) {
   EXPECT_EQ(played.size(), 11u);
   EXPECT_EQ(played, test::callsOn(early.trace(), "Scene_02", actions));
   EXPECT_EQ(late.rt().sceneIndex(), scenes::kLevel3) << "the late run finished level 2 as well";
+}
+
+// The menu's music is kept alive once per run: a second run's menu alive at
+// the same time keeps its own music rather than taking it for a copy.
+TEST_F(WholeGame, TwoRunsAliveTogetherEachKeepTheirOwnMusic) {
+  test::SimRun first(test::gameRegistry(), fromTheMenu(), makeSimHooks());
+  first.frames(1);
+  test::SimRun second(test::gameRegistry(), fromTheMenu(), makeSimHooks());
+  for (int frame = 0; frame < 30; ++frame) {
+    first.frames(1);
+    second.frames(1);
+  }
+  for (test::SimRun* run : {&first, &second}) {
+    SceneObject music = run->rt().find("BgMusic");
+    ASSERT_TRUE(music.exists());
+    EXPECT_EQ(run->sim().game().music, music.getComponent<BgSoundController>());
+    EXPECT_TRUE(music.soundPlaying());
+  }
 }
 
 }  // namespace
