@@ -27,9 +27,10 @@ inline constexpr const Level* kGameLevels[] = {
 // The game's build indices, as the order of levels places them.
 namespace bw::scenes {
 
+// A level by its script's name (no two levels share one).
 constexpr int buildIndexOf(const Level& level) {
   for (size_t i = 0; i < std::size(kGameLevels); ++i)
-    if (kGameLevels[i] == &level) return kFirstLevel + static_cast<int>(i);
+    if (kGameLevels[i]->script == level.script) return kFirstLevel + static_cast<int>(i);
   return -1;
 }
 
