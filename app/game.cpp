@@ -139,6 +139,7 @@ int Game::start(const GameOptions& options) {
   audio_->setClipMaker(recipeClipMaker(paths));
   clipsToMake_ = recipeClips(paths);
   runtime_ = std::make_unique<Runtime>(registry_);
+  care_ = std::make_unique<ChildCare>(*runtime_);
   if (options.trace) {
     trace_ = std::make_unique<Trace>(&std::cout);
     runtime_->setTrace(trace_.get());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/run_ads.h"
+#include "care/child_care.h"
 #include "game/game_scripts.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
@@ -83,7 +84,8 @@ class Game {
   std::unique_ptr<Trace> trace_;
   GameContext context_{gameLevels()};  // this run's; outlives the runtime
   std::unique_ptr<Runtime> runtime_;
-  RunAds ads_;  // this run's test ad networks; gone before the runtime
+  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
+  RunAds ads_;                       // this run's test ad networks; gone before the runtime
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   Clock::time_point last_;

@@ -49,6 +49,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
   }
   context_ = std::make_unique<GameContext>(options_.levels.empty() ? gameLevels() : options_.levels);
   runtime_ = std::make_unique<Runtime>(registry_);
+  care_ = std::make_unique<ChildCare>(*runtime_);
   runtime_->setTrace(trace_.get());
   runtime_->random().setSeed(options_.seed);
   runtime_->setSceneStartedHook([this](int index) {
@@ -68,6 +69,7 @@ Simulator::~Simulator() {
     // The scripts' last calls (onDestroy) still see this run's context.
     GameContext::Use use(*context_);
     if (hooks_.teardown) hooks_.teardown();
+    care_.reset();
     runtime_.reset();
   }
   context_.reset();
@@ -205,10 +207,10 @@ void Simulator::feedInput(double t) {
         runtime_->loadScene(c.scene);
         break;
       case InputCommand::Kind::Gate:
-        if (!runtime_->parentalGate().shown()) {
+        if (!care_->gate().shown()) {
           logInfo("input: gate: no parental gate is shown");
         } else {
-          runtime_->parentalGate().answer(c.pass);
+          care_->gate().answer(c.pass);
         }
         break;
       case InputCommand::Kind::Call: {

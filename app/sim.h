@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "care/child_care.h"
 #include "game/game_scripts.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
@@ -115,6 +116,8 @@ class Simulator {
   Runtime& runtime() { return *runtime_; }
   /// This run's game context: its levels and what its scripts remember.
   GameContext& game() { return *context_; }
+  /// Touch sounds, hints and the parental gate, installed on the runtime.
+  ChildCare& care() { return *care_; }
   Trace& trace() { return *trace_; }
   double time() const;
   int64_t framesRun() const { return framesRun_; }
@@ -138,6 +141,7 @@ class Simulator {
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<GameContext> context_;  // made before the runtime, gone after it
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
   std::vector<InputCommand> commands_;
   size_t nextCommand_ = 0;
   std::vector<double> dumps_;

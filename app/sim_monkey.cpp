@@ -92,7 +92,7 @@ void Simulator::monkeyStep(double t) {
 }
 
 bool Simulator::monkeyAnswers() {
-  ParentalGate& gate = runtime_->parentalGate();
+  ParentalGate& gate = care_->gate();
   if (gate.shown()) {
     bool pass = monkeyRandom_.range(0.0f, 1.0f) < kGatePassChance;
     trace_->event("input", {{"op", std::string_view("gate")}, {"answer", std::string_view(pass ? "pass" : "fail")}});

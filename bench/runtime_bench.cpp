@@ -1,9 +1,12 @@
-// Runtime costs: running tweens, find by name, and one simulated frame of a
-// busy scene. Targets: a 300-object frame of logic under 50 us; find under 1 us.
+// Runtime costs: running tweens, find by name, one simulated frame of a busy
+// scene, and what the child-care features add to a frame. Targets: a 300-object frame of logic under 50 us; find under
+// 1 us.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
+#include "care/child_care.h"
 #include "platform/core/script.h"
 #include "tests/support/scene_fixture.h"
 
@@ -80,6 +83,32 @@ void BM_FrameOf300Objects(benchmark::State& state) {
   for (auto _ : state) run.rt().frame(1.0 / 60);
 }
 BENCHMARK(BM_FrameOf300Objects);
+
+// What the child-care features add to a frame: 300 objects (a third with a
+// script) on a bare runtime, without (0) and with (1) ChildCare installed,
+// one press every tenth frame so touch feedback and the hints' reset run.
+// Read as the ratio of the two.
+void BM_FrameWithChildCare(benchmark::State& state) {
+  auto reg = registry();
+  Runtime rt(reg);
+  for (int i = 0; i < 300; ++i) {
+    ObjectId id = rt.createObject("obj" + std::to_string(i));
+    rt.setWorldPosition(id, {(i % 20) * 0.5f - 5.0f, (i / 20) * 0.4f - 3.0f, 0.0f});
+    rt.get(id)->collider.emplace().fromSprite = false;
+    if (i % 3 == 0) rt.addComponent(id, std::make_unique<Busy>());
+  }
+  std::unique_ptr<ChildCare> care;
+  if (state.range(0)) care = std::make_unique<ChildCare>(rt);
+  rt.frame(0.0);
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % 10 == 0) {
+      rt.pointer({.action = n % 20 ? PointerAction::Down : PointerAction::Up, .screen = {640, 360}});
+    }
+    rt.frame(1.0 / 60);
+  }
+}
+BENCHMARK(BM_FrameWithChildCare)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace bw

@@ -13,6 +13,7 @@ namespace bw {
 class Drag : public Script<Drag> {
  public:
   static constexpr std::string_view kClassName = "Drag";
+  static constexpr bool kDraggableTool = true;  // the hints' hand carries it to its target
 
   void pointerDown() override;
   void pointerDrag() override;

@@ -16,6 +16,7 @@ namespace bw {
 class Drag1 : public Script<Drag1> {
  public:
   static constexpr std::string_view kClassName = "Drag1";
+  static constexpr bool kDraggableTool = true;  // the hints' hand presses it
   static auto methods() {
     static const Method<Drag1> table[] = {method("pipeAction", &Drag1::pipeAction)};
     return std::span(table);

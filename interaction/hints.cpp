@@ -2,6 +2,7 @@
 #include "interaction/hints.h"
 
 #include "interaction/attention_effects.h"
+#include "interaction/drag.h"
 #include "interaction/drag1.h"
 #include "interaction/level.h"
 
@@ -20,7 +21,8 @@ bool pulses(const SceneObject& o) {
 std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
   if (const Level* level = levelAt(scene.sceneIndex())) {
     const GameManager& gm = GameManager::Instance();
-    for (const SceneObject& tool : scene.withScript("Drag")) {
+    for (const SceneObject& tool : scene.tools()) {
+      if (!tool.getComponent<Drag>()) continue;
       for (const DragRule& rule : level->rules) {
         if (tool.name() != rule.tool || !rule.guard.holds(gm)) continue;
         SceneObject area = scene.find(rule.area);
@@ -30,7 +32,7 @@ std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
     }
   }
   // The paint pipe paints wherever it is held: the hand presses it.
-  for (const SceneObject& pipe : scene.withScript("Drag1")) {
+  for (const SceneObject& pipe : scene.tools()) {
     const Drag1* drag = pipe.getComponent<Drag1>();
     if (drag && !drag->painted) {
       Vec2 at = middle(pipe.bounds());

@@ -6,6 +6,7 @@
 #       -> levels/ -> interaction/ -> state/; levels/ -> the ad controller's header
 #          shell/  -> state/, the ad controller's header, the attention effects
 #          ads/    -> state/
+#     -> care/ (child-care features on the runtime's public face)
 #     -> platform/ (of our code, only it, tools, tests and bench include SDL,
 #        Box2D or JSON headers; game code never)
 #
@@ -91,6 +92,14 @@ done
 # [SECTION] Platform names no game code
 report "platform code includes game code" \
   "$(includes platform | grep -E "[<\"]($(echo $game_dirs | tr ' ' '|'))/")"
+# care/ (touch sounds, hints, the parental gate) sits on the runtime's face:
+# it knows no game code, no program, tool or test, and no SDL, Box2D, JSON or
+# platform io/media/physics; neither the platform nor game code includes it
+# (the game gives the hints their next move through the script registry).
+report "care/ reaches past the runtime's face" \
+  "$(includes care | grep -E "[<\"](SDL|box2d/|nlohmann/|platform/(io|media|physics)/|($(echo $game_dirs app tools tests bench | tr ' ' '|'))/)")"
+report "platform code includes care/" "$(includes platform | grep -E '[<"]care/')"
+for d in $game_dirs; do report "game code includes care/ ($d/)" "$(includes "$d" | grep -E '[<"]care/')"; done
 # Comments may use the game as an example; code may not.
 names='Scene_0[123]|GameManager|MainMenu|GoogleAdMobController'
 hits=$(grep -rnwE "$names" platform "${sources[@]}" 2>/dev/null | grep -vE ":[0-9]+:[^\"]*//.*($names)")
@@ -132,7 +141,7 @@ fi
 # End of: Inside platform/
 
 # [SECTION] Includes that hide where they reach
-for d in $game_dirs platform app; do
+for d in $game_dirs care platform app; do
   report "an include climbs out of its folder ($d/; write it from the project root)" \
     "$(includes "$d" | grep -E '#\s*include\s*[<"]\.\.?/')"
   hits=""

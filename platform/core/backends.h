@@ -1,11 +1,13 @@
 // The runtime's edges: the backends it drives (audio, physics), the pointer
-// events it is given and the overlay it carries for the drawing side. Internal
+// events it is given, the overlay it carries for the drawing side and what a
+// feature riding on the frame loop hears of each frame (FrameObserver). Internal
 // like runtime.h: platform, app, tests and bench use it; scripts never do.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/core/ids.h"
 #include "platform/core/math.h"
 
 namespace bw {
@@ -94,5 +96,26 @@ using PointerFilter = std::function<bool(const PointerEvent& e, Vec2 world)>;
 // ad over the scene.
 enum class OverlayLayer { Ads, Hint, Gate };
 inline constexpr int kOverlayLayers = 3;
+
+// A feature on top of the runtime (the child-care features in care/) hears
+// the frame through this: it draws in an overlay layer, takes the pointer
+// through that layer's filter and reads the clock, settings and objects from
+// the runtime's public face. Every call has an empty default; observers hear
+// a call in the order they were added.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  /// A frame begins, dt seconds after the last one (0 for the first). Not
+  /// called in a paused frame.
+  virtual void frameBegins(double dt) { (void)dt; }
+  /// A pointer event arrived, before any filter or the scene sees it;
+  /// paused frames included.
+  virtual void pointerSeen(const PointerEvent& e) { (void)e; }
+  /// A press got past the filters onto `pressed` (null: empty space),
+  /// before the pressed object's scripts hear it.
+  virtual void pressReached(ObjectId pressed) { (void)pressed; }
+  /// The scripts' update and the scheduler have run; tweens come next.
+  virtual void scriptsRan(double dt) { (void)dt; }
+};
 
 }  // namespace bw

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ids.h"
 #include "platform/core/math.h"
 
 namespace bw {
@@ -32,6 +33,7 @@ struct SpriteComponent {
 struct ButtonComponent {
   std::string message;  // method name sent on tap
   std::string target;   // object that receives it; empty: the scene script object
+  ObjectId handler;     // with no target: the scene script object, linked once at scene load
   bool enabled = true;
   std::string tapSound;  // clip played in the press frame; empty: the platform's "tap"
 };

@@ -1,7 +1,8 @@
 // Hints for a child who is stuck: after a while without input, a friendly
 // hand shows the next move. The game says what the next move is (a hint
-// source, from its rule tables); the runtime times the hint, draws the hand
-// in its overlay and traces it. Nothing in the scene changes.
+// source, from its rule tables, set on the script registry); the hints
+// feature (care/hints.h) times the hint, draws the hand in the runtime's
+// overlay and traces it. Nothing in the scene changes.
 #pragma once
 
 #include <functional>
@@ -30,8 +31,9 @@ class HintScene {
   virtual ~HintScene() = default;
   virtual int sceneIndex() const = 0;
   virtual SceneObject find(std::string_view name) const = 0;
-  /// Active objects that carry a live script of this class, in scene order.
-  virtual std::vector<SceneObject> withScript(std::string_view className) const = 0;
+  /// Active objects carrying a live script that declares itself a tool the
+  /// child drags (kDraggableTool), in scene order.
+  virtual std::vector<SceneObject> tools() const = 0;
   /// Active objects with an enabled sprite button, in scene order.
   virtual std::vector<SceneObject> enabledButtons() const = 0;
 };

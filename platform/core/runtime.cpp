@@ -2,6 +2,7 @@
 // which file holds the rest; the frame order is there too.
 #include "platform/core/runtime.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/runtime_parts.h"
@@ -23,9 +24,7 @@ Vec2 Camera::worldToScreen(Vec2 world) const {
 
 // [SECTION] Construction
 
-Runtime::Runtime(const ScriptRegistry& registry)
-    : registry_(registry),
-      gate_(std::make_unique<ParentalGate>(*this, [this](const std::string& url) { openUrlNow(url); })) {
+Runtime::Runtime(const ScriptRegistry& registry) : registry_(registry) {
   slots_.reserve(512);
   scheduled_.reserve(256);
   dueScratch_.reserve(256);
@@ -52,6 +51,14 @@ Runtime::~Runtime() {
   slots_.clear();
 }
 
+// [SECTION] Observers
+
+void Runtime::addObserver(FrameObserver& observer) {
+  if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+}
+
+void Runtime::removeObserver(FrameObserver& observer) { std::erase(observers_, &observer); }
+
 // [SECTION] Frame
 
 void Runtime::frame(double dt) {
@@ -60,9 +67,9 @@ void Runtime::frame(double dt) {
     std::vector<PointerEvent> events;
     events.swap(input_);
     for (const PointerEvent& e : events) {
+      tellObservers([&](FrameObserver& o) { o.pointerSeen(e); });
       Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
       filterPointer(e, {w.x, w.y});
-      inputSeen();
     }
     return;
   }
@@ -74,12 +81,12 @@ void Runtime::frame(double dt) {
   firstFrame_ = false;
   if (trace_) trace_->setClock(time_, frame_);
 
-  gate_->tick(dt_);
+  tellObservers([&](FrameObserver& o) { o.frameBegins(dt_); });
   startPending();
   processInput();
   updateScripts();
   runScheduler();
-  stepHints(dt_);
+  tellObservers([&](FrameObserver& o) { o.scriptsRan(dt_); });
   tweens_.update(dt_, frame_);
   stepPhysics(static_cast<float>(dt_));
   stepParticles(static_cast<float>(dt_));

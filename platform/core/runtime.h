@@ -21,7 +21,13 @@
 //   runtime_input.cpp      pointer events, hit tests, button taps
 //   runtime_dump.cpp       dumpJson()
 //   runtime_parts.h        what those files share (time slack, localRect, forEachScript)
-//   backends.h             AudioBackend, PhysicsBackend, PointerEvent, OverlayItem, PointerFilter
+//   backends.h             AudioBackend, PhysicsBackend, PointerEvent, OverlayItem, PointerFilter,
+//                          FrameObserver
+//
+// Features on top of the frame loop (touch sounds, hints, the parental gate:
+// care/) are not here. They ride on the public face: a FrameObserver for the
+// frame's moments, an overlay layer and its pointer filter, the clock,
+// settings, audio and trace, and the URL guard in front of openUrl.
 #pragma once
 
 #include <array>
@@ -36,7 +42,6 @@
 
 #include "platform/core/backends.h"
 #include "platform/core/object_record.h"
-#include "platform/core/parental_gate.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_desc.h"
 #include "platform/core/scene_object.h"
@@ -68,6 +73,11 @@ enum class DrawnPart { Primary, Sprite, RawImage, Text };
 
 using SceneHook = std::function<void(int index)>;
 
+// Waits and delays on the runtime's clock are compared with a little slack
+// so that 0.3 s written as a float still lands on frame 18 at 60 frames per
+// second (the scheduler's and the features' waits alike).
+inline constexpr double kTimeSlack = 1e-6;  // seconds
+
 class Runtime {
  public:
   explicit Runtime(const ScriptRegistry& registry);
@@ -77,6 +87,7 @@ class Runtime {
 
   // [SECTION] Backends
   void setAudio(AudioBackend* audio) { audio_ = audio; }
+  AudioBackend* audio() const { return audio_; }
   void setPhysics(PhysicsBackend* physics) { physics_ = physics; }
   void setTrace(Trace* trace) { trace_ = trace; }
   Trace* trace() const { return trace_; }
@@ -163,10 +174,13 @@ class Runtime {
   /// scripts of class `scriptClass`, when given). Logs an unknown name.
   bool sendMessage(ObjectId target, std::string_view method, std::string_view scriptClass = {},
                    const std::string& text = {});
-  /// Leave for a web address, through the parental gate.
+  /// A script asks to leave for a web address: it goes through the URL
+  /// guard (the parental gate), or straight out when there is none.
   void openUrl(const std::string& url);
-  ParentalGate& parentalGate() { return *gate_; }
-  const ParentalGate& parentalGate() const { return *gate_; }
+  /// Who stands between openUrl and leaving; empty: nobody.
+  void setUrlGuard(std::function<void(const std::string& url)> guard) { urlGuard_ = std::move(guard); }
+  /// Leave now: trace the address and hand it to the opener.
+  void leaveFor(const std::string& url);
 
   // [SECTION] Sequences and scheduler
   void runSequence(ScriptComponent& owner, std::string_view name, Sequence seq);
@@ -197,6 +211,10 @@ class Runtime {
   }
   /// Offer a pointer event to the filters, front layer first; true if one took it.
   bool filterPointer(const PointerEvent& e, Vec2 world) const;
+  /// Hear the frame's moments (see FrameObserver); the observer outlives
+  /// its registration or removes itself first.
+  void addObserver(FrameObserver& observer);
+  void removeObserver(FrameObserver& observer);
   void setMultiTouch(bool enabled) { multiTouch_ = enabled; }
   bool multiTouch() const { return multiTouch_; }
   bool pointerHeld() const { return pointerDown_; }
@@ -214,26 +232,11 @@ class Runtime {
   std::string dumpJson() const;
 
  private:
-  // [SECTION] Hints (runtime_hints.cpp)
-  void stepHints(double dt);
-  void inputSeen();
-  void drawHint();
-  struct HintState {
-    double idle = 0.0;  // seconds without input
-    double next = 0.0;  // idle time of the next hint
-    std::optional<HintPlan> plan;
-    double t = 0.0;  // seconds into the shown hint
-  } hint_;
-  /// The sound a press answers with (see runtime_input.cpp).
-  void touchFeedback(ObjectId pressed);
-  static constexpr const char* kTapClip = "tap";
-  static constexpr const char* kNotYetClip = "not_yet";
-  static constexpr float kTapVolume = 0.7f;
-  static constexpr float kNotYetVolume = 0.6f;
-  static constexpr double kNotYetGap = 0.3;  // seconds: at most one "not yet" per gap
-  double lastNotYet_ = -1e9;
-  /// Past the gate: trace the address and hand it to the opener.
-  void openUrlNow(const std::string& url);
+  template <class F>
+  void tellObservers(F&& fn) {
+    for (size_t i = 0; i < observers_.size(); ++i) fn(*observers_[i]);
+  }
+  void resolveButtons();
   // The tween engine's view of the objects (runtime_transform.cpp).
   class TweenAccess final : public TweenTargets {
    public:
@@ -338,7 +341,8 @@ class Runtime {
   bool bannerStrip_ = false;
   float bannerStripWidth_ = 1280.0f / 62.0f;
   std::array<PointerFilter, kOverlayLayers> pointerFilters_;
-  std::unique_ptr<ParentalGate> gate_;  // after the filters and overlay it uses
+  std::vector<FrameObserver*> observers_;
+  std::function<void(const std::string&)> urlGuard_;
   std::vector<PointerEvent> input_;
   bool pointerDown_ = false;
   bool pressFrameDone_ = false;  // the drag call starts the frame after the press

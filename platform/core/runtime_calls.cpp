@@ -40,9 +40,15 @@ bool Runtime::sendMessage(ObjectId target, std::string_view method, std::string_
   return false;
 }
 
-void Runtime::openUrl(const std::string& url) { gate_->request(url); }
+void Runtime::openUrl(const std::string& url) {
+  if (urlGuard_) {
+    urlGuard_(url);
+  } else {
+    leaveFor(url);
+  }
+}
 
-void Runtime::openUrlNow(const std::string& url) {
+void Runtime::leaveFor(const std::string& url) {
   if (trace_) trace_->url(url);
   if (urlOpener_) urlOpener_(url);
 }

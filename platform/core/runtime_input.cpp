@@ -52,36 +52,12 @@ bool Runtime::filterPointer(const PointerEvent& e, Vec2 world) const {
   return false;
 }
 
-void Runtime::touchFeedback(ObjectId pressed) {
-  // Every touch gets an answer: a tap sound for a button that works, a soft
-  // "not yet" for one that is off or a thing that does nothing when pressed.
-  // Nothing a script sees changes.
-  if (settings_.get("touchFeedback", "true") == "false") return;
-  const ObjectRecord* o = get(pressed);
-  if (!o) return;  // empty space
-  std::string clip;
-  float volume = kTapVolume;
-  if (o->button && o->button->enabled) {
-    clip = o->button->tapSound.empty() ? kTapClip : o->button->tapSound;
-  } else {
-    bool answers = false;
-    for (const auto& s : o->scripts) answers = answers || (!s->isRemoved() && s->takesPointer());
-    if (answers && !o->button) return;  // a tool: its own pick-up sound answers
-    if (time_ < lastNotYet_ + kNotYetGap - kTimeSlack) return;
-    lastNotYet_ = time_;
-    clip = kNotYetClip;
-    volume = kNotYetVolume;
-  }
-  if (audio_) audio_->play(clip, volume, false);
-  if (trace_) trace_->feedbackSound(clip);
-}
-
 void Runtime::processInput() {
   std::vector<PointerEvent> events;
   events.swap(input_);
   for (const PointerEvent& e : events) {
     pointerScreen_ = e.screen;
-    inputSeen();
+    tellObservers([&](FrameObserver& o) { o.pointerSeen(e); });
     Vec3 w = camera_.screenToWorld({e.screen.x, e.screen.y, 0.0f});
     if (filterPointer(e, {w.x, w.y})) continue;
     if (e.action == PointerAction::Down) {
@@ -89,7 +65,7 @@ void Runtime::processInput() {
       pointerDown_ = true;
       pressFrameDone_ = false;
       pressed_ = hitTest({w.x, w.y});
-      touchFeedback(pressed_);
+      tellObservers([&](FrameObserver& o) { o.pressReached(pressed_); });
       forEachScript(pressed_, [&](ScriptComponent& b) {
         if (b.started_) guarded(b.className(), "pointerDown", [&] { b.pointerDown(); });
       });
@@ -106,23 +82,9 @@ void Runtime::processInput() {
       if (o && !o->destroyPending && o->button && o->button->enabled && activeInHierarchy(was) &&
           hitTest({w.x, w.y}) == was) {
         ButtonComponent button = *o->button;
-        ObjectId target;
-        if (!button.target.empty()) {
-          target = find(button.target).id();
-        } else {
-          // The scene script: the first object whose scripts know the message.
-          for (ObjectId id : objects()) {
-            const ObjectRecord* so = get(id);
-            for (const auto& s : so->scripts) {
-              if (s->hasMethod(button.message)) {
-                target = id;
-                break;
-              }
-            }
-            if (!target.isNull()) break;
-          }
-        }
-        if (target.isNull()) {
+        // Named in the scene, or the scene script object the load linked.
+        ObjectId target = button.target.empty() ? button.handler : find(button.target).id();
+        if (target.isNull() || !alive(target)) {
           logError("button \"" + o->name + "\": nobody handles \"" + button.message + "\"");
         } else {
           sendMessage(target, button.message);

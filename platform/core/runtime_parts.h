@@ -6,10 +6,6 @@
 
 namespace bw {
 
-// Waits and delays are compared with a little slack so that 0.3 s written as
-// a float still lands on frame 18 at 60 frames per second.
-inline constexpr double kTimeSlack = 1e-6;  // seconds
-
 /// The object's drawn rectangle in its own space, or false if it draws
 /// nothing (runtime_transform.cpp; hit tests use it too).
 bool localRect(const ObjectRecord& o, Rect& r, DrawnPart part = DrawnPart::Primary);

@@ -62,7 +62,28 @@ void Runtime::loadSceneNow(int index) {
     if (!callable(*b)) continue;
     guarded(b->className(), "awake", [&] { b->awake(); });
   }
+  resolveButtons();
   sceneJustLoaded_ = true;
+}
+
+void Runtime::resolveButtons() {
+  // A button without a target talks to the scene script: the first object,
+  // in scene order, whose scripts know its message. Linked once here, so a
+  // tap never searches by name.
+  for (ObjectId id : objects()) {
+    ObjectRecord* o = get(id);
+    if (!o->button || !o->button->target.empty()) continue;
+    o->button->handler = {};
+    for (ObjectId candidate : objects()) {
+      for (const auto& s : get(candidate)->scripts) {
+        if (s->hasMethod(o->button->message)) {
+          o->button->handler = candidate;
+          break;
+        }
+      }
+      if (!o->button->handler.isNull()) break;
+    }
+  }
 }
 
 void Runtime::instantiate(const ObjectDesc& d, ObjectId parent) {

@@ -68,6 +68,9 @@ class ScriptComponent {
   /// The script answers pointer presses, drags or releases (it overrides one
   /// of the pointer calls): a press on its object does something.
   virtual bool takesPointer() const = 0;
+  /// A tool the child drags to where it works (the hints' hand shows the
+  /// way): a class says so with `static constexpr bool kDraggableTool = true`.
+  virtual bool draggableTool() const = 0;
   /// Set an authored field; returns an error text, or empty on success.
   virtual std::string setField(std::string_view name, const FieldValue& value) = 0;
 
@@ -179,6 +182,14 @@ class Script : public ScriptComponent {
     using Base = void (ScriptComponent::*)();
     return !std::is_same_v<decltype(&T::pointerDown), Base> || !std::is_same_v<decltype(&T::pointerDrag), Base> ||
            !std::is_same_v<decltype(&T::pointerUp), Base>;
+  }
+
+  bool draggableTool() const override {
+    if constexpr (requires { T::kDraggableTool; }) {
+      return T::kDraggableTool;
+    } else {
+      return false;
+    }
   }
 
   bool invokeByName(std::string_view name, const std::string& text = {}) override {

@@ -36,6 +36,7 @@ class SimRun {
   SimRun(const ScriptRegistry& registry, SimOptions options, SimHooks hooks = {});
   Simulator& sim() { return *sim_; }
   Runtime& rt() { return sim_->runtime(); }
+  ChildCare& care() { return sim_->care(); }
   Trace& trace() { return sim_->trace(); }
   /// Run every frame up to and including the one at `seconds`.
   void runUntil(double seconds);

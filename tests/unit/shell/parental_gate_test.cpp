@@ -2,7 +2,7 @@
 // the right answer opens the store page, once; a wrong answer, the close
 // mark or ten quiet seconds open nothing; taps meant for the scene never get
 // through while it is up.
-#include "platform/core/parental_gate.h"
+#include "care/parental_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheStorePageAndOnlyOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto run = menuWithGate();
-    const ParentalGate& gate = run->rt().parentalGate();
+    const ParentalGate& gate = run->care().gate();
     ASSERT_TRUE(gate.shown());
     EXPECT_NE(gate.factorA() * gate.factorB(), 0);
     int right = -1;
@@ -106,16 +106,16 @@ TEST(ParentalGate, WhileItIsUpTheSceneHearsNothingAndMoreRequestsAreIgnored) {
   EXPECT_TRUE(test::traceLines(run->trace(), "url").empty());
   // Its ten seconds count from the last input.
   run->runUntil(20.9);
-  EXPECT_TRUE(run->rt().parentalGate().shown());
+  EXPECT_TRUE(run->care().gate().shown());
   run->runUntil(21.1);
-  EXPECT_FALSE(run->rt().parentalGate().shown());
+  EXPECT_FALSE(run->care().gate().shown());
 }
 
 TEST(ParentalGate, FreshFactorsEachTimeAndAcrossSeeds) {
   std::set<std::pair<int, int>> seen;
   for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {
     auto run = menuWithGate(seed);
-    const ParentalGate& g = run->rt().parentalGate();
+    const ParentalGate& g = run->care().gate();
     EXPECT_GE(g.factorA(), 2);
     EXPECT_LE(g.factorA(), 9);
     EXPECT_GE(g.factorB(), 2);

@@ -1,5 +1,5 @@
 // The parental gate: see parental_gate.h.
-#include "platform/core/parental_gate.h"
+#include "care/parental_gate.h"
 
 #include <algorithm>
 
@@ -38,9 +38,11 @@ Rect around(float cx, float cy, float hw, float hh, float k) {
 ParentalGate::ParentalGate(Runtime& runtime, std::function<void(const std::string&)> open)
     : runtime_(runtime), open_(std::move(open)) {
   runtime_.setPointerFilter([this](const PointerEvent& e, Vec2 world) { return filter(e, world); }, OverlayLayer::Gate);
+  runtime_.addObserver(*this);
 }
 
 ParentalGate::~ParentalGate() {
+  runtime_.removeObserver(*this);
   runtime_.setPointerFilter({}, OverlayLayer::Gate);
   runtime_.overlay(OverlayLayer::Gate).clear();
 }

@@ -6,9 +6,10 @@
 // nothing. Other taps on the panel do nothing, and nothing reaches the scene
 // while it is up. One gate at a time: requests while it is up are ignored.
 //
-// PLATFORM: any; plain C++. It draws through the runtime's Gate overlay layer
-//   (camera space, laid out for a camera half-height of 3 and scaled to the
-//   scene's) and takes the pointer through that layer's filter.
+// PLATFORM: any; plain C++ on the runtime's public face. It draws through the
+//   Gate overlay layer (camera space, laid out for a camera half-height of 3
+//   and scaled to the scene's), takes the pointer through that layer's filter
+//   and counts its timeout on the frame's clock (a FrameObserver).
 // SETTING: "parentalGate" (on unless "false"); read at each request.
 // TRACE: {"ev":"gate","op":"shown"|"passed"|"failed"|"timeout","url":"..."};
 //   the address's own "url" event follows "passed" only.
@@ -25,14 +26,14 @@ namespace bw {
 
 class Runtime;
 
-class ParentalGate {
+class ParentalGate final : public FrameObserver {
  public:
   static constexpr double kTimeout = 10.0;  // seconds without input
   static constexpr int kChoices = 4;
 
   /// `open` leaves for the address once the grown-up has answered.
   ParentalGate(Runtime& runtime, std::function<void(const std::string& url)> open);
-  ~ParentalGate();
+  ~ParentalGate() override;
   ParentalGate(const ParentalGate&) = delete;
   ParentalGate& operator=(const ParentalGate&) = delete;
 
@@ -42,6 +43,7 @@ class ParentalGate {
   void request(const std::string& url);
   /// Advance the gate's clock by one frame.
   void tick(double dt);
+  void frameBegins(double dt) override { tick(dt); }
 
   bool shown() const { return shown_; }
   /// The question on the panel, and the numbers offered, left to right.

@@ -1,20 +1,17 @@
-// Runtime: hints for an idle child. After 8 s without input the hint source
-// (the game's rule tables) names the next move and a hand shows it: it
-// glides from the tool to the middle of its target area and back, or taps
-// the button to press. It comes again every 8 s until the child touches the
-// screen, never while a full-screen ad or the parental gate is up, and not
-// with the "hints" setting off. Traced as {"ev":"hint","target":"..."}.
+// Hints for an idle child: see hints.h.
+#include "care/hints.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/core/runtime.h"
-#include "platform/core/runtime_parts.h"
 
 namespace bw {
 namespace {
 
-constexpr double kIdleBeforeHint = 8.0;  // seconds, and between hints
-constexpr float kHandSize = 1.1f;        // world units at camera half-height 3
+constexpr float kHandSize = 1.1f;  // world units at camera half-height 3
 // Where the fingertip is in the hand picture, as a fraction from its
 // bottom-left: the hand points up and to the left.
 constexpr Vec2 kFingertip{0.18f, 0.92f};
@@ -42,85 +39,95 @@ class RuntimeHintScene : public HintScene {
   explicit RuntimeHintScene(Runtime& rt) : rt_(rt) {}
   int sceneIndex() const override { return rt_.sceneIndex(); }
   SceneObject find(std::string_view name) const override { return rt_.find(name); }
-  std::vector<SceneObject> withScript(std::string_view className) const override {
-    std::vector<SceneObject> out;
-    for (ObjectId id : rt_.objects()) {
-      const ObjectRecord* o = rt_.get(id);
-      if (!o || o->destroyPending || !rt_.activeInHierarchy(id)) continue;
-      for (const auto& s : o->scripts) {
-        if (!s->isRemoved() && s->className() == className) {
-          out.push_back(rt_.handle(id));
-          break;
-        }
-      }
-    }
-    return out;
+  std::vector<SceneObject> tools() const override {
+    return matching([](const ObjectRecord& o) {
+      return std::any_of(o.scripts.begin(), o.scripts.end(),
+                         [](const auto& s) { return !s->isRemoved() && s->draggableTool(); });
+    });
   }
   std::vector<SceneObject> enabledButtons() const override {
+    return matching([](const ObjectRecord& o) { return o.button && o.button->enabled; });
+  }
+
+ private:
+  template <class Test>
+  std::vector<SceneObject> matching(Test test) const {
     std::vector<SceneObject> out;
     for (ObjectId id : rt_.objects()) {
       const ObjectRecord* o = rt_.get(id);
-      if (o && !o->destroyPending && o->button && o->button->enabled && rt_.activeInHierarchy(id))
-        out.push_back(rt_.handle(id));
+      if (o && !o->destroyPending && test(*o) && rt_.activeInHierarchy(id)) out.push_back(rt_.handle(id));
     }
     return out;
   }
 
- private:
   Runtime& rt_;
 };
 
 }  // namespace
 
-void Runtime::inputSeen() {
-  hint_.idle = 0.0;
-  hint_.next = kIdleBeforeHint;
-  if (hint_.plan) {
-    hint_.plan.reset();
-    overlay(OverlayLayer::Hint).clear();
+IdleHints::IdleHints(Runtime& runtime, std::function<bool()> covered)
+    : runtime_(runtime), covered_(std::move(covered)) {
+  runtime_.addObserver(*this);
+}
+
+IdleHints::~IdleHints() {
+  runtime_.removeObserver(*this);
+  runtime_.overlay(OverlayLayer::Hint).clear();
+}
+
+void IdleHints::pointerSeen(const PointerEvent&) { reset(); }
+
+void IdleHints::reset() {
+  idle_ = 0.0;
+  next_ = kIdleBeforeHint;
+  if (plan_) {
+    plan_.reset();
+    runtime_.overlay(OverlayLayer::Hint).clear();
   }
 }
 
-void Runtime::stepHints(double dt) {
-  if (hint_.next <= 0.0) hint_.next = kIdleBeforeHint;
-  bool off = settings_.get("hints", "true") == "false" || !registry_.hintSource();
+void IdleHints::scriptsRan(double dt) {
+  if (next_ <= 0.0) next_ = kIdleBeforeHint;
+  const HintSource& source = runtime_.registry().hintSource();
+  bool off = runtime_.settings().get("hints", "true") == "false" || !source;
   // A full-screen ad or the gate: the child is not stuck, something else is up.
-  bool covered = gate_->shown();
-  for (const OverlayItem& o : overlay(OverlayLayer::Ads)) covered = covered || o.space == OverlayItem::Space::Scene;
+  bool covered = covered_ && covered_();
+  for (const OverlayItem& o : runtime_.overlay(OverlayLayer::Ads))
+    covered = covered || o.space == OverlayItem::Space::Scene;
   if (off || covered) {
-    inputSeen();
+    reset();
     return;
   }
-  hint_.idle += dt;
-  if (hint_.plan) {
-    hint_.t += dt;
-    if (hint_.t >= (hint_.plan->tap ? kTapLength : kGlideLength)) {
-      hint_.plan.reset();
-      overlay(OverlayLayer::Hint).clear();
+  idle_ += dt;
+  if (plan_) {
+    t_ += dt;
+    if (t_ >= (plan_->tap ? kTapLength : kGlideLength)) {
+      plan_.reset();
+      runtime_.overlay(OverlayLayer::Hint).clear();
     } else {
-      drawHint();
+      draw();
     }
     return;
   }
-  if (hint_.idle < hint_.next - kTimeSlack) return;
-  hint_.next += kIdleBeforeHint;
-  RuntimeHintScene scene(*this);
+  if (idle_ < next_ - kTimeSlack) return;
+  next_ += kIdleBeforeHint;
+  RuntimeHintScene scene(runtime_);
   std::optional<HintPlan> plan;
   try {
-    plan = registry_.hintSource()(scene);
+    plan = source(scene);
   } catch (const ScriptError&) {
     plan.reset();  // a scene without the names the source expects: no hint
   }
   if (!plan) return;
-  hint_.plan = std::move(plan);
-  hint_.t = 0.0;
-  if (trace_) trace_->event("hint", {{"target", hint_.plan->target}});
-  drawHint();
+  plan_ = std::move(plan);
+  t_ = 0.0;
+  if (Trace* trace = runtime_.trace()) trace->event("hint", {{"target", plan_->target}});
+  draw();
 }
 
-void Runtime::drawHint() {
-  const HintPlan& p = *hint_.plan;
-  double t = hint_.t;
+void IdleHints::draw() {
+  const HintPlan& p = *plan_;
+  double t = t_;
   // Where the fingertip is, how big the hand, how visible.
   Vec2 at = p.to;
   double press = 0.0;
@@ -136,12 +143,13 @@ void Runtime::drawHint() {
     if (go > kGo && back <= 0.0) press = std::sin((go - kGo) / kPress * 3.14159265);
     alpha = std::min(alpha, (kGlideLength - t) / kFade);
   }
-  float k = camera_.halfHeight / 3.0f;
+  const Camera& camera = runtime_.camera();
+  float k = camera.halfHeight / 3.0f;
   float size = kHandSize * k * static_cast<float>(1.0 - 0.12 * press);
-  Vec2 tip{at.x - camera_.position.x, at.y - camera_.position.y};
+  Vec2 tip{at.x - camera.position.x, at.y - camera.position.y};
   Rect area{tip.x - kFingertip.x * size, tip.y - kFingertip.y * size, tip.x + (1.0f - kFingertip.x) * size,
             tip.y + (1.0f - kFingertip.y) * size};
-  std::vector<OverlayItem>& items = overlay(OverlayLayer::Hint);
+  std::vector<OverlayItem>& items = runtime_.overlay(OverlayLayer::Hint);
   items.clear();
   items.push_back(
       OverlayItem::picture(area, "hint_hand.svg", {1.0f, 1.0f, 1.0f, static_cast<float>(std::clamp(alpha, 0.0, 1.0))}));
