@@ -15,10 +15,10 @@ namespace bw::level1 {
 // W1..W19) follow the level's animation sheet.
 inline constexpr float kRackIn = -2.38f;          // toolRack x when shown
 inline constexpr float kRackOut = -7.24f;         // toolRack x when put away
-inline constexpr float kSandPaperIn = 3.441349f;  // T5: where the sandpaper waits
+inline constexpr float kSandPaperIn = 4.1f;       // T5: where the sandpaper waits, beside the bus's nose
 inline constexpr float kSandPaperAside = 5.48f;   // T6: between its two uses
 inline constexpr float kSandPaperOut = 6.0f;      // T7: done
-inline constexpr float kHammerIn = 4.62f;         // T8, T9: where the hammers wait
+inline constexpr float kHammerIn = 4.15f;         // T8, T9: where the hammers wait, beside the bus's nose
 inline constexpr float kTrayIn = -2.686896f;      // T12: the filler tray with the brush
 inline constexpr float kTrayOut = -3.78f;         // T14
 inline constexpr float kPipeIn = -1.802666f;      // T15: the paint pipe
@@ -26,7 +26,7 @@ inline constexpr float kPipeOut = -6.82f;         // T16
 inline constexpr float kMessageUp = 3.69f;        // T2: the message panel leaves
 inline constexpr float kJackUp = 0.34f;           // W13, local: the bus is up
 inline constexpr float kJackDown = -0.58f;        // W15, local: as authored
-inline constexpr float kWrenchIn = 3.7f;          // W2: where the wheel wrench waits
+inline constexpr float kWrenchIn = 4.15f;         // W2: where the wheel wrench waits, beside the hammers' spot
 inline constexpr float kWrenchOut = 6.0f;         // W10
 inline constexpr float kWheelHammerOutX = -6.0f;  // W12
 inline constexpr float kNewTyreIn = 3.480028f;    // W16, W18: where a new tyre waits
@@ -35,14 +35,14 @@ struct Dent {
   Vec2 at;     // T10: where the hammer strikes
   Vec2 leave;  // T11: where it waits afterwards
 };
-inline constexpr Vec2 kWrenchAside{3.46f, 0.45f};       // W9: wheel 1's screw is off
-inline constexpr Vec2 kWheelHammerAside{4.54f, 1.15f};  // W11: wheel 1 is off
+inline constexpr Vec2 kWrenchAside{4.15f, -0.45f};       // W9: wheel 1's screw is off: back to its spot
+inline constexpr Vec2 kWheelHammerAside{4.15f, -0.45f};  // W11: wheel 1 is off: back to its spot
 // The bus rides the jack up by W13's rise.
 inline constexpr float kBusRise = kJackUp - kJackDown;
 inline constexpr Dent kDents[3] = {
-    {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
-    {{0.7753496f, -0.5437441f}, {4.62f, 0.77f}},
-    {{-1.197436f, -0.1532969f}, {6.29f, 0.77f}},
+    {{-0.04f, -0.3f}, {4.15f, -0.7f}},  // turned over, its head is up: a little lower
+    {{-1.4825f, -0.54f}, {4.15f, -0.7f}},
+    {{-2.643f, -0.15f}, {6.29f, 0.77f}},
 };
 
 // [SECTION] Tool over target (the rules, in table order)
