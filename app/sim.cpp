@@ -114,7 +114,7 @@ int Simulator::prepare(std::string& error) {
       return 3;
     }
   }
-  if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
+  if (!loadAssetSettings(ctx.paths, runtime_->settings(), error)) return 3;
   for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
   if (options_.scene >= static_cast<int>(build.scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
@@ -132,7 +132,7 @@ int Simulator::prepare(std::string& error) {
   setLogSink([this](LogLevel level, std::string_view text) {
     trace_->log(level, text);
     if (level == LogLevel::Error && options_.trace != "-") {
-      std::cerr << logLevelName(level) << ": " << text << '\n';
+      std::cerr << logLevelName(level) << ": " << printable(text) << '\n';
     }
   });
   if (hooks_.setup) hooks_.setup(*runtime_, options_);
