@@ -242,7 +242,10 @@ void Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {
   for (size_t i = 0; i < items_.size(); ++i) drawItem(v, items_[i], resolved_[i]);
   for (size_t i = 0; i < overlayItems_.size(); ++i) {
     const OverlayItem& o = *overlayItems_[i];
-    SDL_RenderSetClipRect(target_, o.space == OverlayItem::Space::Banner ? &stripClip : &clip);
+    const SDL_Rect* within = o.space == OverlayItem::Space::Banner   ? &stripClip
+                             : o.space == OverlayItem::Space::Window ? nullptr
+                                                                     : &clip;
+    SDL_RenderSetClipRect(target_, within);
     drawOverlay(viewOf(o), o, overlayResolved_[i]);
   }
   SDL_RenderSetClipRect(target_, nullptr);
