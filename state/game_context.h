@@ -52,6 +52,10 @@ class GameContext {
   const Level* levelAt(int sceneIndex) const;
   /// Where the scene at `sceneIndex` leads on (scenes::sceneAfter).
   int sceneAfter(int sceneIndex) const { return scenes::sceneAfter(sceneIndex, static_cast<int>(levels_.size())); }
+  /// The scene a child usually goes on to (scenes::usualNextScene).
+  int usualNextScene(int sceneIndex) const {
+    return scenes::usualNextScene(sceneIndex, static_cast<int>(levels_.size()));
+  }
 
   GameManager gameManager;                        // the levels' shared record
   GoogleAdMobController* adController = nullptr;  // the live ad controller, if any

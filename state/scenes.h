@@ -27,4 +27,14 @@ constexpr int sceneAfter(int index, int levelCount) {
   return kMainMenu;
 }
 
+/// The scene a child usually goes on to from this one: where it leads on,
+/// except that the end screen's replay goes through the loading screen
+/// again; -1 for an index out of range. The window rasterises its sprites
+/// ahead, in idle time.
+constexpr int usualNextScene(int index, int levelCount) {
+  int end = endScene(levelCount);
+  if (index < 0 || index > end) return -1;
+  return index == end ? kLoading : sceneAfter(index, levelCount);
+}
+
 }  // namespace bw::scenes

@@ -6,8 +6,6 @@
 // nothing clips or clicks; loops have no audible seam; the same recipe
 // always gives the same samples; the WAV files are well formed; and the
 // shipped recipes keep the lengths and loop flags the game is built around.
-#include "platform/io/sound_synth.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +19,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "platform/io/sound_synth.h"
 
 namespace {
 
@@ -298,6 +298,30 @@ TEST(SynthWav, WritesAPlainPcmFileThatReadsBack) {
   EXPECT_FALSE(bw::synth::writeWav(nowhere, samples, 22050, error));
   EXPECT_NE(error.find(nowhere.string()), std::string::npos) << error;
   std::filesystem::remove_all(dir);
+}
+
+// The web build makes its clips a few pieces per frame: whatever the cut,
+// the samples are those of one whole render, for the shipped recipes with
+// noise, drones, loops and one-shots alike.
+TEST(SynthRender, ACutUpRenderGivesTheSameSamples) {
+  const char* clips[] = {"music", "sanding", "machine", "cong", "tap"};
+  const std::size_t cuts[] = {1, 3, 50};
+  for (const char* name : clips) {
+    const auto path = std::filesystem::path(BW_SOUND_RECIPE_DIR) / (std::string(name) + ".sfx");
+    Recipe recipe;
+    std::string error;
+    ASSERT_TRUE(bw::synth::loadRecipeFile(path, recipe, error)) << error;
+    const std::vector<std::int16_t> whole = renderRecipe(recipe);
+    for (std::size_t cut : cuts) {
+      bw::synth::RecipeRender render(recipe);
+      int calls = 1;
+      while (!render.step(cut)) ++calls;
+      EXPECT_TRUE(render.samples() == whole) << name << " in pieces of " << cut;
+      if (cut == 1) {
+        EXPECT_GT(calls, 1) << name << ": one piece was the whole clip";
+      }
+    }
+  }
 }
 
 // ------------------------------------------------------- shipped recipes --
