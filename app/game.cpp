@@ -15,7 +15,6 @@
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "platform/io/settings_file.h"
-#include "state/scenes.h"
 
 #ifndef BW_ASSETS_DIR
 #define BW_ASSETS_DIR "assets"
@@ -202,7 +201,7 @@ int Game::start(const GameOptions& options) {
   runtime_->setUrlOpener([](const std::string& url) { GameWindow::openUrl(url); });
   runtime_->setBuild(std::move(build));
   runtime_->settings() = settings;
-  setupGameAds(*runtime_);
+  ads_.install(*runtime_, gameAdConfig(*runtime_));
   if (!script.empty()) {
     // A script's finger goes through the window's own event queue, at the
     // window point over its world point.
@@ -210,7 +209,7 @@ int Game::start(const GameOptions& options) {
     actions.pointer = [this](PointerAction action, Vec2 world) {
       window_.pushPointer(action, window_.windowPointOf(runtime_->camera().worldToScreen(world)));
     };
-    actions.closeAd = [] { return closeGameFullScreenAd(); };
+    actions.closeAd = [this] { return ads_.closeFullScreenAd(); };
     actions.lifecycle = [](bool background) { GameWindow::pushLifecycle(background); };
     actions.gate = &care_->gate();
     player_ = std::make_unique<ScriptPlayer>(*runtime_, std::move(actions), 1.0 / loop_.step());
@@ -219,8 +218,8 @@ int Game::start(const GameOptions& options) {
   shots_ = options.screenshots;
   std::stable_sort(shots_.begin(), shots_.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
   if (options.seconds >= 0.0) stepsToRun_ = std::llround(options.seconds / loop_.step());
-  window_.setNextScene([](const Runtime& rt) -> const SceneDesc* {
-    int next = scenes::nextScene(rt.sceneIndex());
+  window_.setNextScene([this](const Runtime& rt) -> const SceneDesc* {
+    int next = context_.usualNextScene(rt.sceneIndex());
     return next >= 0 && next < static_cast<int>(rt.build().scenes.size()) ? &rt.build().scenes[next] : nullptr;
   });
   if (trace_) trace_->setClock(0.0, 0);
@@ -279,7 +278,7 @@ void Game::logicStep() {
   // as the simulator stamps it: the game's time as the step starts. Nothing
   // runs in the background, the ad networks' clock included.
   if (trace_) trace_->setClock(static_cast<double>(stepsRun_) * step, stepsRun_);
-  if (!runtime_->held(Runtime::Hold::Background)) pumpGameAds(*runtime_, step);
+  if (!runtime_->held(Runtime::Hold::Background)) ads_.pump(step);
   runtime_->frame(step);
   ++stepsRun_;
   if (trace_) traceLayout();
@@ -341,7 +340,7 @@ void Game::finish() {
                  static_cast<long long>(runtime_->frameCount()), seconds,
                  static_cast<double>(runtime_->frameCount()) / seconds);
   }
-  shutdownGameAds();
+  ads_.remove();
 }
 
 }  // namespace bw

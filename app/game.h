@@ -31,7 +31,9 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "app/run_ads.h"
 #include "care/child_care.h"
+#include "game/game_scripts.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
@@ -116,8 +118,10 @@ class Game {
   Box2DPhysics physics_;
   std::unique_ptr<std::ofstream> traceFile_;
   std::unique_ptr<Trace> trace_;
+  GameContext context_{gameLevels()};  // this run's; outlives the runtime
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
+  RunAds ads_;                       // this run's test ad networks; gone before the runtime
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   FrameLoop loop_;

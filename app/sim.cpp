@@ -42,6 +42,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
     : options_(std::move(options)),
       registry_(registry),
       hooks_(std::move(hooks)),
+      context_(std::make_unique<GameContext>(options_.levels.empty() ? gameLevels() : options_.levels)),
       runtime_(std::make_unique<Runtime>(registry_)),
       care_(std::make_unique<ChildCare>(*runtime_)),
       player_(*runtime_, scriptActions(), options_.fps),
@@ -69,9 +70,14 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
 }
 
 Simulator::~Simulator() {
-  if (hooks_.teardown) hooks_.teardown();
-  care_.reset();
-  runtime_.reset();
+  {
+    // The scripts' last calls (onDestroy) still see this run's context.
+    GameContext::Use use(*context_);
+    if (hooks_.teardown) hooks_.teardown();
+    care_.reset();
+    runtime_.reset();
+  }
+  context_.reset();
   setLogSink(nullptr);  // the sink writes into this simulator's trace
 }
 
@@ -91,6 +97,7 @@ double Simulator::time() const { return runtime_->time(); }
 void Simulator::addInput(std::vector<InputCommand> commands) { player_.add(std::move(commands)); }
 
 int Simulator::prepare(std::string& error) {
+  GameContext::Use use(*context_);
   if (!options_.input.empty()) {
     std::vector<InputCommand> cmds;
     if (!readInputScript(options_.input, cmds, error)) return 2;
@@ -159,6 +166,7 @@ void Simulator::traceLayout() {
 }
 
 void Simulator::step() {
+  GameContext::Use use(*context_);
   // The first display frame runs the game's first frame, at time 0.
   double dt = displayFrames_ == 0 ? 0.0 : 1.0 / displayHz();
   ++displayFrames_;

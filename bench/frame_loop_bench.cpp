@@ -14,7 +14,6 @@
 #include <string>
 
 #include "app/sim_setup.h"
-#include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {
@@ -25,7 +24,6 @@ constexpr double kInto = 20.0;  // seconds into level 1
 enum class Loop { Fixed, Old };
 
 std::unique_ptr<test::SimRun> level1(Loop loop, int hz) {
-  test::resetGameState();
   SimOptions o;
   o.scene = 2;
   if (loop == Loop::Fixed) {
@@ -113,6 +111,5 @@ int main(int argc, char** argv) {
   bw::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  bw::test::resetGameState();
   return 0;
 }

@@ -11,7 +11,6 @@
 
 #include "app/sim_setup.h"
 #include "state/scenes.h"
-#include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/unit/ads/ads_test_support.h"
 
@@ -69,7 +68,7 @@ struct Moment {
 
 std::vector<Moment> level1Moments(int displayHz, const std::string& extra = {}, double shiftBy = 0.0) {
   SimOptions o;
-  o.scene = scenes::kLevel1;
+  o.scene = scenes::kFirstLevel;
   o.displayHz = displayHz;
   test::SimRun run(test::gameRegistry(), o, makeSimHooks());
   std::string play = test::readFile(BW_TEST_SCENES "/level1_playthrough.txt");
@@ -88,12 +87,10 @@ std::vector<Moment> level1Moments(int displayHz, const std::string& extra = {}, 
 }
 
 TEST(FrameLoop, LevelOnePlaysTheSameAtEveryDisplayRate) {
-  test::resetGameState();
   std::vector<Moment> at60 = level1Moments(60);
   ASSERT_GT(at60.size(), 100u);
   for (int hz : {30, 90, 120, 144}) {
     SCOPED_TRACE(hz);
-    test::resetGameState();
     std::vector<Moment> other = level1Moments(hz);
     ASSERT_EQ(other.size(), at60.size());
     double worst = 0.0;
@@ -103,7 +100,6 @@ TEST(FrameLoop, LevelOnePlaysTheSameAtEveryDisplayRate) {
     }
     EXPECT_LE(worst, 1.0 / hz + 1e-6) << "within one display frame";
   }
-  test::resetGameState();
 }
 
 // Counts what the runtime asks of the sound device.
@@ -125,9 +121,7 @@ TEST(FrameLoop, SixtySecondsInTheBackgroundPutEveryLaterMomentExactlySixtySecond
   } cases[] = {{60, "at 5 background\nat 65 foreground\n"}, {144, "at 5 background\nat 65 foreground\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.displayHz);
-    test::resetGameState();
     std::vector<Moment> plain = level1Moments(c.displayHz);
-    test::resetGameState();
     std::vector<Moment> held = level1Moments(c.displayHz, c.hold, 60.0);
     ASSERT_EQ(held.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i) {
@@ -137,13 +131,11 @@ TEST(FrameLoop, SixtySecondsInTheBackgroundPutEveryLaterMomentExactlySixtySecond
       EXPECT_FALSE(held[i].t > 5.0 && held[i].t < 65.0) << "nothing while in the background: " << held[i].what;
     }
   }
-  test::resetGameState();
 }
 
 TEST(FrameLoop, TheHoldPausesTheSoundsOnceAndTracesEachChange) {
-  test::resetGameState();
   SimOptions o;
-  o.scene = scenes::kLevel1;
+  o.scene = scenes::kFirstLevel;
   test::SimRun run(test::gameRegistry(), o, makeSimHooks());
   PauseCounter audio;
   run.rt().setAudio(&audio);
@@ -157,7 +149,6 @@ TEST(FrameLoop, TheHoldPausesTheSoundsOnceAndTracesEachChange) {
   EXPECT_EQ(lines[1], R"({"t":3,"f":180,"ev":"lifecycle","op":"foreground"})");
   EXPECT_NEAR(run.rt().time(), 2.5, 1e-9) << "the game's clock stood still for 2 s";
   run.rt().setAudio(nullptr);
-  test::resetGameState();
 }
 
 }  // namespace
