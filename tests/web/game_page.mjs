@@ -296,23 +296,13 @@ export async function levelStarts(game) {
       }),
   );
   from = game.events.length;
-  const level2 = await longestFrame(
-    game,
-    () => load(1),
-    async () => {
-      await closeCard(from);
-      await intoScene(3, from);
-    },
-  );
+  const cardThenScene = (index, since) => async () => {
+    await closeCard(since);
+    await intoScene(index, since);
+  };
+  const level2 = await longestFrame(game, () => load(1), cardThenScene(3, from));
   from = game.events.length;
-  const level3 = await longestFrame(
-    game,
-    () => load(4),
-    async () => {
-      await closeCard(from);
-      await intoScene(4, from);
-    },
-  );
+  const level3 = await longestFrame(game, () => load(4), cardThenScene(4, from));
   return { level1, level2, level3 };
 }
 
