@@ -31,7 +31,7 @@ namespace {
 constexpr double kMaxFrameSeconds = 0.1;  // a stall (window drag, slow disk) never jumps the game further
 
 const char* usage() {
-  return "usage: bus-workshop [--help] [--version] [--assets DIR] [--trace]\n"
+  return "usage: bus-workshop [--help] [--version] [--assets DIR] [--trace] [--user-dir DIR]\n"
          "\n"
          "Bus Workshop: fix up buses and vans in a friendly workshop.\n"
          "  F11             fullscreen on and off\n"
@@ -41,6 +41,8 @@ const char* usage() {
          "                  that DIR lacks come from the game's own assets\n"
          "  --trace         (for developers) write what the game shows and plays to\n"
          "                  standard output as JSON lines, as the simulator does\n"
+         "  --user-dir DIR  keep the player's settings (the parent's corner) in\n"
+         "                  DIR/settings.json instead of ~/.config/bus-workshop\n"
          "Exit codes: 0 done, 1 no display, 2 bad command line, 3 bad asset or scene.\n";
 }
 
@@ -75,13 +77,17 @@ std::optional<int> parseGameArgs(const std::vector<std::string>& args, GameOptio
       out.assets = args[++i];
       continue;
     }
+    if (args[i] == "--user-dir" && i + 1 < args.size()) {
+      out.userDir = args[++i];
+      continue;
+    }
     if (args[i] == "--trace") {
       out.trace = true;
       continue;
     }
     message = "bus-workshop: " +
-              (args[i] == "--assets" ? std::string("option --assets needs a folder")
-                                     : "unknown option \"" + args[i] + "\" (see --help)") +
+              (args[i] == "--assets" || args[i] == "--user-dir" ? "option " + args[i] + " needs a folder"
+                                                                : "unknown option \"" + args[i] + "\" (see --help)") +
               "\n";
     return kGameBadCommandLine;
   }
@@ -110,6 +116,14 @@ int Game::start(const GameOptions& options) {
     std::cerr << "bus-workshop: " << error << '\n';
     return kGameBadAsset;
   }
+  // The player's own switches over the install's; a bad user file is only
+  // logged and set aside.
+#ifdef __EMSCRIPTEN__
+  user_ = std::make_unique<UserSettings>(options.userDir);  // empty: the page's local storage
+#else
+  user_ = std::make_unique<UserSettings>(options.userDir.empty() ? defaultUserDir() : options.userDir);
+#endif
+  user_->load(settings);
 
   registerGameScripts(registry_);
   LoadContext ctx;
@@ -140,6 +154,7 @@ int Game::start(const GameOptions& options) {
   clipsToMake_ = recipeClips(paths);
   runtime_ = std::make_unique<Runtime>(registry_);
   care_ = std::make_unique<ChildCare>(*runtime_);
+  care_->corner().setSaver([this](const Settings& s) { user_->save(s); });
   if (options.trace) {
     trace_ = std::make_unique<Trace>(&std::cout);
     runtime_->setTrace(trace_.get());

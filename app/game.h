@@ -24,6 +24,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"
+#include "platform/io/user_settings.h"
 #include "platform/media/game_window.h"
 #include "platform/media/sdl_audio.h"
 #include "platform/physics/box2d_physics.h"
@@ -33,6 +34,9 @@ namespace bw {
 struct GameOptions {
   std::filesystem::path assets;  // empty: the game's own
   bool trace = false;            // the runtime's trace on standard output
+  // The player's user file lives here (DIR/settings.json); empty: the usual
+  // place ($XDG_CONFIG_HOME/bus-workshop, or the browser's local storage).
+  std::filesystem::path userDir;
 };
 
 /// Exit codes of the game program.
@@ -81,7 +85,8 @@ class Game {
   Box2DPhysics physics_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
+  std::unique_ptr<ChildCare> care_;     // on runtime_: made after it, gone before it
+  std::unique_ptr<UserSettings> user_;  // the parent's corner's switches, kept between launches
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   Clock::time_point last_;

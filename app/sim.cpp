@@ -108,7 +108,6 @@ int Simulator::prepare(std::string& error) {
     }
   }
   if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
-  for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
   if (options_.scene >= static_cast<int>(build.scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
     return 2;
@@ -128,6 +127,15 @@ int Simulator::prepare(std::string& error) {
       std::cerr << logLevelName(level) << ": " << text << '\n';
     }
   });
+  // The player's user file over the install's settings (a bad one is a
+  // logged warning, so after the log reaches the trace), the command line
+  // over both.
+  if (!options_.userDir.empty()) {
+    user_ = std::make_unique<UserSettings>(options_.userDir);
+    user_->load(runtime_->settings());
+    care_->corner().setSaver([this](const Settings& s) { user_->save(s); });
+  }
+  for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
   if (hooks_.setup) hooks_.setup(*runtime_, options_);
   runtime_->loadSceneNow(options_.scene);
   return 0;
@@ -137,6 +145,11 @@ Vec2 Simulator::targetWorld(const InputTarget& target) {
   if (!target.byName) return target.world;
   SceneObject o = runtime_->find(target.name);
   if (!o.exists()) {
+    // The parent's corner's switches are not scene objects but have names.
+    if (std::optional<Rect> area = care_->corner().area(target.name)) {
+      Vec2 c = area->center();
+      return {c.x + runtime_->camera().position.x, c.y + runtime_->camera().position.y};
+    }
     logError("input: object \"" + target.name + "\" not found");
     return pointerWorld_;
   }

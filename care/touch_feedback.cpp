@@ -13,6 +13,7 @@ TouchFeedback::~TouchFeedback() { runtime_.removeObserver(*this); }
 
 void TouchFeedback::pressReached(ObjectId pressed) {
   if (runtime_.settings().get("touchFeedback", "true") == "false") return;
+  if (runtime_.settings().get("sounds", "true") == "false") return;  // every sound but the music is off
   const ObjectRecord* o = runtime_.get(pressed);
   if (!o) return;  // empty space
   std::string clip;
