@@ -5,24 +5,25 @@
 
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
-#include "platform/io/user_settings.h"
 
 namespace bw {
 namespace {
 
-// One row of the panel: the name a tap script uses, the user file's key
-// (which also names the setting in the trace) and what a grown-up reads.
+// One row of the panel: the name a tap script uses, the switch's name in the
+// player's user file and the trace, the setting it writes and what a
+// grown-up reads.
 struct Row {
   std::string_view name;
-  const char* key;
+  std::string_view key;
+  const char* setting;
   const char* label;
 };
 
 constexpr Row kRows[ParentsCorner::kSwitches] = {
-    {"toggleMusic", "music", "Music"},
-    {"toggleSounds", "sounds", "Sounds (all but the music)"},
-    {"toggleHints", "hints", "Hints (the helping hand)"},
-    {"toggleTouchSounds", "touchSounds", "Touch sounds (a tap for every press)"},
+    {"toggleMusic", "music", "music", "Music"},
+    {"toggleSounds", "sounds", "sounds", "Sounds (all but the music)"},
+    {"toggleHints", "hints", "hints", "Hints (the helping hand)"},
+    {"toggleTouchSounds", "touchSounds", "touchFeedback", "Touch sounds (a tap for every press)"},
 };
 
 // Layout in world units at a camera half-height of 3 (the design area is
@@ -59,7 +60,11 @@ Rect around(float cx, float cy, float hw, float hh, float k) {
   return {(cx - hw) * k, (cy - hh) * k, (cx + hw) * k, (cy + hh) * k};
 }
 
-const UserSwitch& switchOf(const Row& row) { return *userSwitch(row.key); }
+const Row* rowOf(std::string_view key) {
+  for (const Row& row : kRows)
+    if (row.key == key) return &row;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -100,17 +105,17 @@ void ParentsCorner::close() {
 }
 
 bool ParentsCorner::isOn(std::string_view key) const {
-  const UserSwitch* s = userSwitch(key);
-  return s && runtime_.settings().get(s->setting, "true") != "false";
+  const Row* row = rowOf(key);
+  return row && runtime_.settings().get(row->setting, "true") != "false";
 }
 
 bool ParentsCorner::toggle(std::string_view name) {
   for (const Row& row : kRows) {
     if (row.name != name) continue;
     bool on = !isOn(row.key);
-    runtime_.settings().set(switchOf(row).setting, on ? "true" : "false");
-    if (Trace* t = runtime_.trace()) t->event("setting", {{"key", std::string_view(row.key)}, {"value", on}});
-    apply(switchOf(row).setting, on);
+    runtime_.settings().set(row.setting, on ? "true" : "false");
+    if (Trace* t = runtime_.trace()) t->event("setting", {{"key", row.key}, {"value", on}});
+    apply(row.setting, on);
     if (saver_) saver_(runtime_.settings());
     if (shown_) draw();
     return true;
