@@ -53,7 +53,7 @@ constexpr Color kKnobColour{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr const char* kNote[] = {
     "Bus Workshop collects nothing: no names, no places, no data about your child.",
     "Its ads are non-personalised and child-directed, and every way out of the game",
-    "(the store page, an ad's link) waits behind the grown-ups' question.",
+    "waits behind the grown-ups' question.",
 };
 
 Rect around(float cx, float cy, float hw, float hh, float k) {
