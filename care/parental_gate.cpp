@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "care/panel.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 
@@ -26,6 +27,9 @@ constexpr Color kCream{1.0f, 0.98f, 0.92f, 1.0f};
 constexpr Color kRimColour{0.36f, 0.42f, 0.85f, 1.0f};
 constexpr Color kInk{0.17f, 0.18f, 0.26f, 1.0f};
 constexpr Color kChoice{0.55f, 0.8f, 1.0f, 1.0f};
+// The card: size, corners, title and colours, in the order PanelCard lists them.
+constexpr PanelCard kCard{kCardHalfW, kCardHalfH, kCorner, kRim,       kTitleY, kCardHalfW,
+                          kTitleSize, kDim,       kCream,  kRimColour, kInk};
 
 constexpr const char* kWords[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
@@ -121,15 +125,8 @@ Rect ParentalGate::closeArea() const {
 
 void ParentalGate::draw() {
   std::vector<OverlayItem>& items = runtime_.overlay(OverlayLayer::Gate);
-  items.clear();
   float k = scale();
-  float reach = 4.0f * kDesignHalfHeight * k * 2.0f;  // past any letterbox bar
-  items.push_back(OverlayItem::box({-reach, -reach, reach, reach}, kDim, 0.0f));
-  items.push_back(
-      OverlayItem::box(around(0, 0, kCardHalfW + kRim, kCardHalfH + kRim, k), kRimColour, (kCorner + kRim) * k));
-  items.push_back(OverlayItem::box(around(0, 0, kCardHalfW, kCardHalfH, k), kCream, kCorner * k));
-  items.push_back(
-      OverlayItem::words(around(0, kTitleY, kCardHalfW, kTitleSize, k), "Ask a grown-up", kTitleSize * k, kInk));
+  drawPanelCard(items, kCard, "Ask a grown-up", k);
   items.push_back(OverlayItem::words(around(0, kWordsY, kCardHalfW, kWordsSize, k),
                                      std::string("What is ") + kWords[a_] + " times " + kWords[b_] + "?",
                                      kWordsSize * k, kInk));

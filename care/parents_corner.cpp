@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "care/panel.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 
@@ -48,6 +49,9 @@ constexpr Color kRowColour{1.0f, 0.93f, 0.8f, 1.0f};
 constexpr Color kOnColour{0.3f, 0.75f, 0.35f, 1.0f};
 constexpr Color kOffColour{0.72f, 0.72f, 0.76f, 1.0f};
 constexpr Color kKnobColour{1.0f, 1.0f, 1.0f, 1.0f};
+// The card: size, corners, title and colours, in the order PanelCard lists them.
+constexpr PanelCard kCard{kCardHalfW, kCardHalfH, kCorner, kRim,       kTitleY, kCardHalfW - 1.2f,
+                          kTitleSize, kDim,       kCream,  kRimColour, kInk};
 
 // What the game keeps and shows: one short paragraph, in lines that fit the card.
 constexpr const char* kNote[] = {
@@ -186,15 +190,8 @@ bool ParentsCorner::filter(const PointerEvent& e, Vec2 world) {
 
 void ParentsCorner::draw() {
   std::vector<OverlayItem>& items = runtime_.overlay(OverlayLayer::Parents);
-  items.clear();
   float k = scale();
-  float reach = 4.0f * kDesignHalfHeight * k * 2.0f;  // past any letterbox bar
-  items.push_back(OverlayItem::box({-reach, -reach, reach, reach}, kDim, 0.0f));
-  items.push_back(
-      OverlayItem::box(around(0, 0, kCardHalfW + kRim, kCardHalfH + kRim, k), kRimColour, (kCorner + kRim) * k));
-  items.push_back(OverlayItem::box(around(0, 0, kCardHalfW, kCardHalfH, k), kCream, kCorner * k));
-  items.push_back(
-      OverlayItem::words(around(0, kTitleY, kCardHalfW - 1.2f, kTitleSize, k), "For grown-ups", kTitleSize * k, kInk));
+  drawPanelCard(items, kCard, "For grown-ups", k);
   for (int i = 0; i < kSwitches; ++i) {
     float y = kRowTop - kRowStep * static_cast<float>(i);
     bool on = isOn(kRows[i].key);
