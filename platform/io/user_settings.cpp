@@ -1,6 +1,8 @@
 // The player's own settings: see user_settings.h.
 #include "platform/io/user_settings.h"
 
+#include <unistd.h>  // fsync
+
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -12,14 +14,14 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <unistd.h>
 
+// clang-format off (JavaScript inside)
 // The page's local storage, by key. A browser that refuses storage (private
 // windows may) reads as empty and writes as a failure.
 EM_JS(int, bwStorageSize, (const char* key), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(key));
-    return v == = null ? -1 : lengthBytesUTF8(v) + 1;
+    return v == null ? -1 : lengthBytesUTF8(v) + 1;
   } catch (e) {
     return -1;
   }
@@ -27,7 +29,7 @@ EM_JS(int, bwStorageSize, (const char* key), {
 EM_JS(void, bwStorageCopy, (const char* key, char* out, int size), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(key));
-    stringToUTF8(v == = null ? "" : v, out, size);
+    stringToUTF8(v == null ? "" : v, out, size);
   } catch (e) {
     stringToUTF8("", out, size);
   }
@@ -46,8 +48,7 @@ EM_JS(void, bwStorageRemove, (const char* key), {
   } catch (e) {
   }
 });
-#else
-#include <unistd.h>
+// clang-format on
 #endif
 
 namespace bw {
