@@ -65,7 +65,9 @@ constexpr UserSwitch kSwitches[] = {
 
 constexpr const char* kFileName = "settings.json";
 constexpr const char* kStorageKey = "bus-workshop/settings.json";
+#ifdef __EMSCRIPTEN__
 constexpr const char* kStorageBadKey = "bus-workshop/settings.json.bad";
+#endif
 constexpr int kMaxDepth = 2;  // one flat object; anything deeper is refused before parsing
 
 }  // namespace
