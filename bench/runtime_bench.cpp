@@ -22,7 +22,10 @@ class Busy : public Script<Busy> {
 };
 
 std::string sceneWith(int objects, bool sprites) {
-  std::string s = R"({"name": "Bench", "objects": [)";
+  // A cut round a pane: twelve points, short corners beside long sides.
+  std::string s = R"({"name": "Bench", "paths": {"pane": [[-2.28, -0.07], [-2.09, -0.07], [-1.99, 0.005],
+    [-1.86, 0.39], [-1.735, 0.76], [-1.645, 0.93], [-1.34, 0.93], [-1.265, 0.855], [-1.265, 0.005],
+    [-1.34, -0.07], [-1.87, -0.07], [-1.93, -0.07]]}, "objects": [)";
   for (int i = 0; i < objects; ++i) {
     if (i) s += ",";
     s += R"({"name": "obj)" + std::to_string(i) + R"(", "pos": [)" + std::to_string((i % 20) * 0.5 - 5) + "," +
@@ -40,15 +43,13 @@ ScriptRegistry registry() {
   return r;
 }
 
-void BM_UpdateThousandTweens(benchmark::State& state) {
+// Steps 1,000 running tweens, each made by `request`, one frame per iteration.
+void stepThousandTweens(benchmark::State& state, const TweenRequest& request) {
   auto reg = registry();
   test::SimRun run({sceneWith(1000, false)}, reg);
   run.frames(1);
   ScriptComponent& driver = *run.rt().find("obj0").getComponent<Busy>();
-  for (int i = 0; i < 1000; ++i) {
-    driver.tween(run.rt().find("obj" + std::to_string(i)),
-                 moveXY(3.0f, 2.0f, {.time = 2.0f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
-  }
+  for (int i = 0; i < 1000; ++i) driver.tween(run.rt().find("obj" + std::to_string(i)), request);
   Runtime& rt = run.rt();
   int64_t frame = rt.frameCount() + 1;
   for (auto _ : state) {
@@ -56,7 +57,18 @@ void BM_UpdateThousandTweens(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
+
+void BM_UpdateThousandTweens(benchmark::State& state) {
+  stepThousandTweens(state, moveXY(3.0f, 2.0f, {.time = 2.0f, .ease = Ease::OutElastic, .loop = LoopKind::PingPong}));
+}
 BENCHMARK(BM_UpdateThousandTweens);
+
+// The same thousand, each walking the pane's path at an even pace: the arc
+// table is looked up every frame (compare with BM_UpdateThousandTweens).
+void BM_UpdateThousandPathTweens(benchmark::State& state) {
+  stepThousandTweens(state, movePath("pane", {.time = 7.0f, .ease = Ease::Linear, .loop = LoopKind::PingPong}));
+}
+BENCHMARK(BM_UpdateThousandPathTweens);
 
 void BM_FindByNameIn500(benchmark::State& state) {
   auto reg = registry();

@@ -13,6 +13,7 @@ namespace {
 constexpr float kWheelSpinTarget = -1500.0f;  // degrees; far enough to spin for the whole drive
 constexpr float kWheelSpinSpeed = 200.0f;     // degrees per second
 constexpr float kButtonsY = 1.516184f;
+constexpr float kMechanicX = -3.85f;  // beside the bus's back, clear of its rear wheel
 
 TweenOptions elastic(float time) { return {.time = time, .ease = Ease::OutElastic}; }
 
@@ -45,7 +46,7 @@ Sequence End::endScene() {
   stopTweens(find("tyre2"));
   startSequence("blinkEffect");
   find("arrivalSound").playSound();
-  tween(find("character"), moveX(-2.57f, elastic(1.0f)));
+  tween(find("character"), moveX(kMechanicX, elastic(1.0f)));
   co_await wait(1.0f);
 
   // t = 4.0

@@ -28,10 +28,10 @@ namespace {
 
 constexpr float kRackIn = -2.38f;          // toolRack x when shown
 constexpr float kRackOut = -7.24f;         // toolRack x when put away
-constexpr float kSandPaperIn = 3.441349f;  // T5: where the sandpaper waits
+constexpr float kSandPaperIn = 4.1f;       // T5: where the sandpaper waits, beside the bus's nose
 constexpr float kSandPaperAside = 5.48f;   // T6: between its two uses
 constexpr float kSandPaperOut = 6.0f;      // T7: done
-constexpr float kHammerIn = 4.62f;         // T8, T9: where the hammers wait
+constexpr float kHammerIn = 4.15f;         // T8, T9: where the hammers wait, beside the bus's nose
 constexpr float kTrayIn = -2.686896f;      // T12: the filler tray with the brush
 constexpr float kTrayOut = -3.78f;         // T14
 constexpr float kPipeIn = -1.802666f;      // T15: the paint pipe
@@ -39,7 +39,7 @@ constexpr float kPipeOut = -6.82f;         // T16
 constexpr float kMessageUp = 3.69f;        // T2: the message panel leaves
 constexpr float kJackUp = 0.34f;           // W13, local: the bus is up
 constexpr float kJackDown = -0.58f;        // W15, local: as authored
-constexpr float kWrenchIn = 3.7f;          // W2: where the wheel wrench waits
+constexpr float kWrenchIn = 4.15f;         // W2: where the wheel wrench waits, beside the hammers' spot
 constexpr float kWrenchOut = 6.0f;         // W10
 constexpr float kWheelHammerOutX = -6.0f;  // W12
 constexpr float kNewTyreIn = 3.480028f;    // W16, W18: where a new tyre waits
@@ -75,15 +75,15 @@ constexpr WheelWork kScrew2{"screw2Action", "tyreTool2", -1.0f, 1.0f, "screwSoun
 constexpr WheelWork kTyre1{"tyre1Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre1"};
 constexpr WheelWork kTyre2{"tyre2Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre2"};
 
-constexpr Vec2 kWrenchAside{3.46f, 0.45f};       // W9: wheel 1's screw is off
-constexpr Vec2 kWheelHammerAside{4.54f, 1.15f};  // W11: wheel 1 is off
+constexpr Vec2 kWrenchAside{4.15f, -0.45f};       // W9: wheel 1's screw is off: back to its spot
+constexpr Vec2 kWheelHammerAside{4.15f, -0.45f};  // W11: wheel 1 is off: back to its spot
 // The bus rides the jack up by W13's rise.
 constexpr float kBusRise = kJackUp - kJackDown;
 
 constexpr Dent kDents[3] = {
-    {{3.23f, -0.2989406f}, {4.62f, 0.77f}},
-    {{0.7753496f, -0.5437441f}, {4.62f, 0.77f}},
-    {{-1.197436f, -0.1532969f}, {6.29f, 0.77f}},
+    {{-0.04f, -0.3f}, {4.15f, -0.7f}},  // turned over, its head is up: a little lower
+    {{-1.4825f, -0.54f}, {4.15f, -0.7f}},
+    {{-2.643f, -0.15f}, {6.29f, 0.77f}},
 };
 
 }  // namespace

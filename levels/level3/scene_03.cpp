@@ -249,14 +249,23 @@ Sequence Scene_03::cutGlassRight() { return cut(true); }
 // brings the new glass.
 Sequence Scene_03::cut(bool last) {
   SceneObject cutter = find("glassCutter");
+  // The wheel leaves a bright cut line on the glass as it goes.
+  SceneObject line = find(last ? "cutLine2" : "cutLine1");
+  line.playParticles();
   tween(cutter, shakeScale(kShake, shaking()));
   tween(cutter, movePath(last ? "path2" : "path1", linear(kCutTime)));
   co_await wait(kCutTime);
+  // The move takes its last step in this frame, after the sequences: one
+  // more frame lets it reach the path's end (the cut closes) before it stops.
+  co_await wait(0.0f);
   if (last) {
     find("glassDamage2").addBody3D();
   } else {
     find("glassDamage1").addBody2D();
   }
+  // The cut piece falls away, and its line with it.
+  line.stopParticles();
+  line.setActive(false);
   find("btnCutter").setSpriteFrame(kCutterOff);
   stopTweens(find("glassCutter"));
   find("cuttingSound").stopSound();

@@ -80,6 +80,8 @@ class Scene_03 : public Script<Scene_03> {
         {"path1", N::Path},
         {"path2", N::Path},
         {"waterParticles", N::Particles},
+        {"cutLine1", N::Particles},
+        {"cutLine2", N::Particles},
         {"FinalParticles", N::Particles},
         {"showerSound", N::Sound},
         {"arrivalSound", N::Sound},

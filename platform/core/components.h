@@ -97,6 +97,9 @@ struct ParticleSettings {
   int order = 20;        // sorting order of the particles
   float flutter = 0.0f;  // paper flips per second, drawn only (confetti); 0 = none
   float twinkle = 0.0f;  // twinkles per second, drawn only (sparkles); 0 = none
+  // Name of an object whose drawn box the particles stay inside: one that
+  // flies out of it ends at its edge (spray that hits a bus stops on it).
+  std::string stopAt;
 };
 
 struct Particle {

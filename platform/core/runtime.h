@@ -290,6 +290,7 @@ class Runtime {
   void runScheduler();
   void stepPhysics(float dt);
   void stepParticles(float dt);
+  void stopAtEdge(ParticleComponent& particles);
   void flushRemovals();
   void endOfFrame();
   void destroyNow(ObjectId id);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/runtime_parts.h"
 
@@ -53,6 +54,9 @@ void Runtime::playParticles(ObjectId id) {
   p.startedAt = time_;
   p.emitCarry = static_cast<float>(p.settings.burst);  // the burst comes out on the next particle step
   if (trace_) trace_->particles(o->name, "play");
+  if (!p.settings.stopAt.empty() && !find(p.settings.stopAt).exists()) {
+    logWarning("particles of \"" + o->name + "\": no object \"" + p.settings.stopAt + "\" to stop at; they fly on");
+  }
 }
 
 void Runtime::stopParticles(ObjectId id) {
@@ -99,6 +103,19 @@ void Runtime::stepPhysics(float dt) {
   }
 }
 
+// A particle outside the stopping object's drawn box has hit it: it ends
+// (those born outside, too). With the object gone, they fly on.
+void Runtime::stopAtEdge(ParticleComponent& pc) {
+  SceneObject wall = find(pc.settings.stopAt);
+  if (!wall.exists()) return;
+  const ObjectRecord* w = get(wall.id());
+  if (!w->sprite && !w->rawImage && !w->text) return;
+  Rect box = bounds(wall.id());
+  for (Particle& p : pc.particles) {
+    if (p.pos.x < box.minX || p.pos.x > box.maxX || p.pos.y < box.minY || p.pos.y > box.maxY) p.life = p.age;
+  }
+}
+
 void Runtime::stepParticles(float dt) {
   for (size_t i = 0; i < slots_.size(); ++i) {
     ObjectRecord* o = slots_[i].object.get();
@@ -114,6 +131,7 @@ void Runtime::stepParticles(float dt) {
       p.pos.y += p.vel.y * dt;
       p.rot += p.spin * dt;
     }
+    if (!s.stopAt.empty()) stopAtEdge(pc);
     std::erase_if(pc.particles, [](const Particle& p) { return p.age >= p.life; });
     if (!pc.emitting) continue;
     // Emit: the burst is owed at play; a rate adds particles per second.

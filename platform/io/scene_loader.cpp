@@ -217,10 +217,10 @@ SoundComponent readSound(const LoadContext& ctx, const Where& at, const json& j)
 
 ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const json& j) {
   if (!j.is_object()) at.fail("particles must be an object");
-  allowOnly(at, j,
-            {"sprite",    "burst",  "rate",    "duration",    "lifetime", "lifetimeJitter", "speed",   "speedJitter",
-             "direction", "spread", "gravity", "sizeStart",   "sizeEnd",  "spin",           "colors",  "colorEnd",
-             "fadeToEnd", "area",   "loop",    "playOnStart", "order",    "preset",         "flutter", "twinkle"},
+  allowOnly(at, j, {"sprite",      "burst",     "rate",      "duration", "lifetime",  "lifetimeJitter", "speed",
+                    "speedJitter", "direction", "spread",    "gravity",  "sizeStart", "sizeEnd",        "spin",
+                    "colors",      "colorEnd",  "fadeToEnd", "area",     "loop",      "playOnStart",    "order",
+                    "preset",      "flutter",   "twinkle",   "stopAt"},
             "particle setting");
   ParticleSettings p;
   // A preset fills every setting first; the keys below override single ones.
@@ -258,6 +258,7 @@ ParticleSettings readParticles(const LoadContext& ctx, const Where& at, const js
   ifHas(j, "order", [&](const json& v) { p.order = integer(at, v, "particles order"); });
   ifHas(j, "flutter", [&](const json& v) { p.flutter = number(at, v, "particles flutter"); });
   ifHas(j, "twinkle", [&](const json& v) { p.twinkle = number(at, v, "particles twinkle"); });
+  ifHas(j, "stopAt", [&](const json& v) { p.stopAt = string(at, v, "particles stopAt"); });
   if (p.burst < 0 || p.rate < 0.0f) at.fail("particles burst and rate cannot be negative");
   if (p.rate > static_cast<float>(kMaxParticleCount)) {
     at.fail("particles rate must be at most " + std::to_string(kMaxParticleCount) + " a second");

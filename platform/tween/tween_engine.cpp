@@ -51,6 +51,7 @@ bool TweenEngine::start(ObjectId target, ObjectId caller, const TweenRequest& r,
     const std::vector<Vec3>* points = targets_.pathPoints(r.path);
     if (points) tw.path = *points;
     if (tw.path.empty()) return false;
+    arcTable(tw.path, tw.arc);
   }
   tweens_.push_back(std::move(tw));
   // With no delay the start values are those of this moment.
@@ -99,7 +100,7 @@ void TweenEngine::begin(Tween& tw) {
   if (tw.speed > 0.0f) {
     float distance = 0.0f;
     if (tw.kind == TweenKind::MovePath) {
-      distance = pathLength(tw.path);
+      distance = tw.arc.back();
     } else if (tw.kind == TweenKind::ShakeScale) {
       distance = tw.to.length();
     } else {
@@ -128,7 +129,8 @@ void TweenEngine::apply(const Tween& tw, float p) {
       targets_.setPosition(tw.target, mix(targets_.position(tw.target, tw.local)), tw.local);
       break;
     case TweenKind::MovePath:
-      targets_.setPosition(tw.target, pathPoint(tw.path, e), tw.local);
+      // The ease shapes the distance travelled, so linear is constant speed.
+      targets_.setPosition(tw.target, pathPoint(tw.path, arcParameter(tw.arc, e)), tw.local);
       break;
     case TweenKind::Scale:
       targets_.setLocalScale(tw.target, mix(targets_.localScale(tw.target)));
@@ -227,12 +229,12 @@ int TweenEngine::countFor(ObjectId target) const {
       std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return !t.dead && t.target == target; }));
 }
 
-Vec3 TweenEngine::pathPoint(const std::vector<Vec3>& pts, float p) {
+Vec3 TweenEngine::pathPoint(const std::vector<Vec3>& pts, float u) {
   if (pts.empty()) return {};
   if (pts.size() == 1) return pts.front();
-  p = std::clamp(p, 0.0f, 1.0f);
+  u = std::clamp(u, 0.0f, 1.0f);
   size_t segments = pts.size() - 1;
-  float f = p * static_cast<float>(segments);
+  float f = u * static_cast<float>(segments);
   size_t i = std::min(static_cast<size_t>(f), segments - 1);
   float t = f - static_cast<float>(i);
   const Vec3& p1 = pts[i];
@@ -249,10 +251,32 @@ Vec3 TweenEngine::pathPoint(const std::vector<Vec3>& pts, float p) {
   return {cr(p0.x, p1.x, p2.x, p3.x), cr(p0.y, p1.y, p2.y, p3.y), cr(p0.z, p1.z, p2.z, p3.z)};
 }
 
-float TweenEngine::pathLength(const std::vector<Vec3>& pts) {
+void TweenEngine::arcTable(const std::vector<Vec3>& pts, std::vector<float>& table) {
+  table.assign(1, 0.0f);
+  if (pts.size() < 2) return;
+  const size_t steps = (pts.size() - 1) * static_cast<size_t>(kArcSamples);
+  table.reserve(steps + 1);
+  Vec3 last = pts.front();
   float total = 0.0f;
-  for (size_t i = 1; i < pts.size(); ++i) total += (pts[i] - pts[i - 1]).length();
-  return total;
+  for (size_t k = 1; k <= steps; ++k) {
+    Vec3 here = pathPoint(pts, static_cast<float>(k) / static_cast<float>(steps));
+    total += (here - last).length();
+    table.push_back(total);
+    last = here;
+  }
+}
+
+float TweenEngine::arcParameter(const std::vector<float>& table, float fraction) {
+  const size_t steps = table.size() - 1;
+  if (steps == 0 || table.back() <= 0.0f) return std::clamp(fraction, 0.0f, 1.0f);
+  float s = std::clamp(fraction, 0.0f, 1.0f) * table.back();
+  // First entry at or past s; the step before it holds s.
+  size_t k = static_cast<size_t>(std::lower_bound(table.begin(), table.end(), s) - table.begin());
+  if (k == 0) return 0.0f;
+  if (k > steps) return 1.0f;
+  float a = table[k - 1], b = table[k];
+  float within = b > a ? (s - a) / (b - a) : 0.0f;
+  return (static_cast<float>(k - 1) + within) / static_cast<float>(steps);
 }
 
 }  // namespace bw

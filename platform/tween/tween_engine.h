@@ -40,10 +40,19 @@ class TweenEngine {
   int activeCount() const;
   int countFor(ObjectId target) const;
 
-  /// Position on a path at progress p (0..1): a uniform Catmull-Rom
-  /// curve that passes through every point, ends clamped.
-  static Vec3 pathPoint(const std::vector<Vec3>& points, float p);
-  static float pathLength(const std::vector<Vec3>& points);
+  /// Position on a path at curve parameter u (0..1): a uniform Catmull-Rom
+  /// curve that passes through every point (point i at u = i / segments),
+  /// ends clamped. Equal steps of u are equal time per segment, not equal
+  /// distance: a path move goes by arc length instead (below).
+  static Vec3 pathPoint(const std::vector<Vec3>& points, float u);
+  /// Fill `table` with the curve's length from its start to each of
+  /// kArcSamples equal steps of u per segment (first entry 0, last the
+  /// whole length). A path move builds it once, when it starts.
+  static void arcTable(const std::vector<Vec3>& points, std::vector<float>& table);
+  /// The curve parameter u at which the length `fraction` (0..1) of the
+  /// whole curve has been travelled, read from an arc table.
+  static float arcParameter(const std::vector<float>& table, float fraction);
+  static constexpr int kArcSamples = 24;  // table steps per segment
 
  private:
   struct Tween {
@@ -68,6 +77,7 @@ class TweenEngine {
     int64_t pass = 0;      // completed passes (pingPong: odd = backwards)
     int64_t createdFrame = 0;
     std::vector<Vec3> path;  // copied at start: the scene's table may go first
+    std::vector<float> arc;  // path length up to each table step (arcTable)
     std::string onComplete;
   };
 

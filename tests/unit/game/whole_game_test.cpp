@@ -5,7 +5,12 @@
 // full-screen test ad is closed.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "app/sim_setup.h"
+#include "platform/media/draw_list.h"
+#include "state/game_manager.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
@@ -90,6 +95,81 @@ TEST_F(WholeGame, FromTheMenuThroughEveryLevelTwiceAndHome) {
     if (visits.back().empty()) visits.pop_back();
     ASSERT_EQ(visits.size(), 2u) << level;
     EXPECT_EQ(visits[0], visits[1]) << level;
+  }
+}
+
+// The images a frame of the running scene shows (alpha above 0), and those
+// it asks for clear (alpha 0: rasterised, not drawn), each with its widest
+// on-screen size in world units.
+struct Shown {
+  std::map<std::string, float> drawn, clear;
+};
+Shown shownNow(Runtime& rt) {
+  std::vector<DrawItem> items;
+  buildDrawList(rt, visibleWorld(rt.camera()), nullptr, items);
+  Shown out;
+  for (const DrawItem& item : items) {
+    if (item.kind != DrawItem::Kind::Sprite || !item.image) continue;
+    float w = std::hypot(item.quad[1].x - item.quad[0].x, item.quad[1].y - item.quad[0].y);
+    float& size = (item.color.a > 0.0f ? out.drawn : out.clear)[*item.image];
+    size = std::max(size, w);
+  }
+  return out;
+}
+
+TEST_F(WholeGame, EverySceneShowsTheOneYellowBusWearingTheChildsBumper) {
+  const std::set<std::string> buses = {"bus_l1.svg", "bus_l2.svg", "bus_l3.svg"};
+  const std::set<std::string> otherVehicles = {"van.svg", "loading_bus.svg", "bus_body.svg"};
+  const char* bumpers[] = {"bumper_red.svg", "bumper_blue.svg", "bumper_green.svg"};  // level 2's rack order
+  struct Case {
+    int scene;
+    double at;         // seconds after it starts: the bus has arrived
+    const char* bus;   // its drawing
+    bool wearsChosen;  // the child's bumper shows (level 2 starts with the damaged one)
+  } cases[] = {
+      {scenes::kMainMenu, 3.5, "bus_l3.svg", true}, {scenes::kLoading, 1.0, "bus_l3.svg", true},
+      {scenes::kLevel1, 1.0, "bus_l1.svg", true},   {scenes::kLevel2, 1.0, "bus_l2.svg", false},
+      {scenes::kLevel3, 1.0, "bus_l3.svg", true},   {scenes::kEnd, 3.5, "bus_l3.svg", true},
+  };
+  for (int chosen : {0, 1, 3}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("scene " + std::to_string(c.scene) + ", bumper chosen " + std::to_string(chosen));
+      test::resetGameState();
+      GameManager::Instance().bumperChosen = chosen;
+      SimOptions o;
+      o.scene = c.scene;
+      test::SimRun run(test::gameRegistry(), o, makeSimHooks());
+      run.runUntil(c.at);
+      Shown now = shownNow(run.rt());
+      std::vector<std::string> vehicles;
+      for (const auto& [image, size] : now.drawn) {
+        if (buses.count(image) || otherVehicles.count(image)) vehicles.push_back(image);
+      }
+      EXPECT_EQ(vehicles, std::vector<std::string>{c.bus});
+      if (!c.wearsChosen) continue;
+      const std::string wanted = bumpers[(chosen == 0 ? 2 : chosen) - 1];
+      for (const char* b : bumpers) EXPECT_EQ(now.drawn.count(b), b == wanted ? 1u : 0u) << b;
+    }
+  }
+}
+
+TEST_F(WholeGame, TheMenuReadiesLevelOnesBigPicturesAtTheirSize) {
+  // A big picture the window meets for the first time gets a quick coarse
+  // preview for a frame or so; the menu asks for level 1's bus and
+  // background clear, at level 1's size, so level 1 opens on sharp ones.
+  SimOptions o;
+  o.scene = scenes::kMainMenu;
+  test::SimRun run(test::gameRegistry(), o, makeSimHooks());
+  run.input("at 7.0 tap @playButton\n");
+  run.runUntil(6.0);
+  Shown menu = shownNow(run.rt());
+  run.runUntil(7.2);
+  ASSERT_EQ(run.rt().sceneIndex(), scenes::kLevel1);
+  Shown level = shownNow(run.rt());
+  for (const char* image : {"bus_l1.svg", "l1_bg.svg"}) {
+    ASSERT_EQ(level.drawn.count(image), 1u) << image;
+    ASSERT_EQ(menu.clear.count(image), 1u) << image;
+    EXPECT_NEAR(menu.clear[image], level.drawn[image], 1e-3f) << image;
   }
 }
 

@@ -54,6 +54,8 @@ TEST(SceneLoader, MalformedScenesNameFileObjectAndProblem) {
        "scene scene0.json: object \"a\": script Field3: field \"cuont\" unknown field \"cuont\""},
       {scene(R"({"name": "a", "sound": {"clip": "no_such_clip"}})"),
        "scene scene0.json: object \"a\": sound clip \"no_such_clip\" not found"},
+      {scene(R"({"name": "spray", "particles": {"stopAt": ["bus"]}})"),
+       "scene scene0.json: object \"spray\": particles stopAt must be"},
       {scene(R"({"name": "a", "button": {"message": "go"}})"),
        "scene scene0.json: object \"a\": button needs a sprite"},
       {scene(R"({"tag": "x"})"), "scene scene0.json: an object has no name"},

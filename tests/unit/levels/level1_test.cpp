@@ -2,12 +2,17 @@
 // the rack, drags onto the marked spots, two pumps of the lifter, next.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "app/sim_setup.h"
 #include "game/game_scripts.h"
+#include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "levels/level1/scene_01.h"
+#include "platform/media/draw_list.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
@@ -153,6 +158,70 @@ TEST_F(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
   EXPECT_EQ(level.countHammer(), 0);
   EXPECT_EQ(level.countLifter(), 0);
   EXPECT_NE(run->rt().find("sandPaper2").getComponent<Drag>(), nullptr);
+}
+
+// The hit area of `name` as the dump shows it: [minx, miny, maxx, maxy].
+Rect hitOf(test::SimRun& run, const std::string& name) {
+  std::string dump = run.rt().dumpJson();
+  size_t at = dump.find("\"name\":\"" + name + "\"");
+  at = at == std::string::npos ? at : dump.find("\"hit\":[", at);
+  Rect r{};
+  if (at == std::string::npos ||
+      std::sscanf(dump.c_str() + at, "\"hit\":[%f,%f,%f,%f]", &r.minX, &r.minY, &r.maxX, &r.maxY) != 4) {
+    ADD_FAILURE() << "no hit area for " << name;
+  }
+  return r;
+}
+
+TEST_F(Level1, WaitingToolsStayBigEnoughForASmallFingerAndClearOfTheWindow) {
+  // Each tool waits for the child with its attention pulse (a hammer turned
+  // over after its last blow, too). At every frame of the pulse its hit area
+  // is a tool's (at least 1.5 x 1.5), and it waits beside the bus's nose,
+  // below the window of the back wall (x 2.24 to 4.88, y 0.36 up).
+  const Rect window{2.24f, 0.36f, 4.88f, 2.42f};
+  auto run = level1();
+  std::map<std::string, int> waiting;
+  std::map<std::string, Vec3> last;
+  for (int frame = 0; frame < 100 * 60; ++frame) {
+    run->frames(1);
+    for (const char* tool : {"sandPaper2", "hammer3", "hammer4", "tyreTool2"}) {
+      SceneObject t = run->rt().find(tool);
+      Vec3 was = std::exchange(last[tool], t.position());
+      // Pulsing where it stands, not in the child's hand.
+      if (!t.getComponent<ScaleBtnEffect>() || !t.getComponent<Drag>() || !(t.position() == was) ||
+          run->rt().pointerHeld())
+        continue;
+      ++waiting[tool];
+      Rect r = hitOf(*run, tool);
+      ASSERT_GE(r.maxX - r.minX, 1.5f - 1e-4f) << tool << " at " << run->sim().time();
+      ASSERT_GE(r.maxY - r.minY, 1.5f - 1e-4f) << tool << " at " << run->sim().time();
+      Rect art = t.bounds();
+      ASSERT_TRUE(art.maxX <= window.minX || art.minX >= window.maxX || art.maxY <= window.minY ||
+                  art.minY >= window.maxY)
+          << tool << " waits in front of the window at " << run->sim().time() << ": art y " << art.minY << " to "
+          << art.maxY;
+    }
+  }
+  for (const char* tool : {"sandPaper2", "hammer3", "hammer4", "tyreTool2"}) EXPECT_GT(waiting[tool], 30) << tool;
+}
+
+TEST_F(Level1, TheRackSlidesInOverTheLiftLever) {
+  auto run = level1("");
+  run->runUntil(7.0);  // the rack is in, over the lever's corner
+  ASSERT_NEAR(run->rt().find("toolRack").position().x, -2.38f, 1e-3f);
+  std::vector<DrawItem> items;
+  buildDrawList(run->rt(), visibleWorld(run->rt().camera()), nullptr, items);
+  std::map<std::string, size_t> at;  // back to front
+  for (size_t i = 0; i < items.size(); ++i) {
+    for (ObjectId id : run->rt().objects())
+      if (run->rt().get(id)->sceneOrder == items[i].sceneOrder) at[run->rt().get(id)->name] = i;
+  }
+  for (const char* lever : {"lifterStand", "lifterHandle"}) {
+    for (const char* rack : {"toolRack", "tyreTool", "brush"}) {
+      ASSERT_TRUE(at.count(lever) && at.count(rack)) << lever << ", " << rack;
+      EXPECT_LT(at[lever], at[rack]) << lever << " is drawn under " << rack;
+    }
+  }
 }
 
 TEST_F(Level1, AMissingObjectStopsOneActionAndTheLevelStandsStill) {

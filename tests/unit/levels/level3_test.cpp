@@ -150,15 +150,72 @@ TEST_F(Level3, TheCutterRunsAlongEachDrawnPath) {
     const std::vector<Vec3>& points = path(*run, c.path);
     ASSERT_GE(points.size(), 2u);
     // The cutter's pivot is its wheel; the shake changes only its scale.
-    for (double s = 0.5; s < 7.0; s += 0.5) {
-      run->runUntil(c.tap + s);
+    // It cuts at an even pace: the same distance in every half second,
+    // round the short corners as along the long sides, to the very end.
+    std::vector<float> perHalfSecond;
+    Vec3 last = run->rt().find("glassCutter").position();
+    for (int frame = 1; frame <= 420; ++frame) {
+      run->runUntil(c.tap + 0.1 + frame / 60.0);
       Vec3 p = run->rt().find("glassCutter").position();
-      EXPECT_LT(offPolyline(p, points), 0.12f) << "at " << s << " s: (" << p.x << ", " << p.y << ")";
+      if ((frame - 1) % 30 == 0) perHalfSecond.push_back(0.0f);
+      perHalfSecond.back() += (p - last).length();
+      last = p;
+      if (frame % 30 == 0) {
+        EXPECT_LT(offPolyline(p, points), 0.12f) << "at " << frame / 60.0 << " s: (" << p.x << ", " << p.y << ")";
+      }
     }
+    auto [slowest, fastest] = std::minmax_element(perHalfSecond.begin(), perHalfSecond.end() - 1);
+    EXPECT_LT(*fastest / *slowest, 1.05f) << "fastest " << *fastest << ", slowest " << *slowest << " per 0.5 s";
     run->runUntil(c.tap + 7.05);
     Vec3 end = run->rt().find("glassCutter").position();
     EXPECT_NEAR(end.x, points.back().x, 1e-3f);
     EXPECT_NEAR(end.y, points.back().y, 1e-3f);
+  }
+}
+
+TEST_F(Level3, TheWaterStopsAtTheBusAndEachCutLeavesALineUntilItsPieceFalls) {
+  auto run = level3();
+  auto particles = [&](const char* name) -> const std::vector<Particle>& {
+    return run->rt().find(name).data().particles->particles;
+  };
+  // The wash: droplets fly from the pipe and end on the bus, never past it.
+  size_t seen = 0;
+  for (double t = 4.0; t < 12.0; t += 0.25) {
+    run->runUntil(t);
+    Rect bus = run->rt().find("bus").bounds();
+    for (const Particle& p : particles("waterParticles")) {
+      ++seen;
+      ASSERT_TRUE(p.pos.x >= bus.minX && p.pos.x <= bus.maxX && p.pos.y >= bus.minY && p.pos.y <= bus.maxY)
+          << "a droplet at (" << p.pos.x << ", " << p.pos.y << ") at " << t << " s is off the bus";
+    }
+  }
+  EXPECT_GT(seen, 1000u) << "the pipe sprays";
+
+  // Each cut draws a line along its path behind the wheel; the line goes with its piece.
+  struct Cut {
+    double tap;
+    const char* line;
+    const char* path;
+    const char* piece;
+  } cuts[] = {{41.0, "cutLine1", "path1", "glassDamage1"}, {50.6, "cutLine2", "path2", "glassDamage2"}};
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.line);
+    run->runUntil(c.tap + 7.0);
+    SceneObject line = run->rt().find(c.line);
+    ASSERT_TRUE(run->rt().activeInHierarchy(line.id()));
+    const std::vector<Vec3>& points = path(*run, c.path);
+    // The line stays where it was cut, on the path, and reaches round it.
+    float reach = 0.0f;
+    for (const Particle& p : particles(c.line)) {
+      EXPECT_LT(offPolyline({p.pos.x, p.pos.y, 0}, points), 0.12f);
+      reach = std::max(reach, std::hypot(p.pos.x - points.front().x, p.pos.y - points.front().y));
+    }
+    EXPECT_GT(particles(c.line).size(), 300u) << "an unbroken line";
+    EXPECT_GT(reach, 0.9f) << "the line goes all round the piece";
+    const float pieceY = run->rt().find(c.piece).position().y;
+    run->runUntil(c.tap + 7.3);
+    EXPECT_LT(run->rt().find(c.piece).position().y, pieceY) << "the piece falls";
+    EXPECT_FALSE(run->rt().activeInHierarchy(line.id())) << "and its line is gone";
   }
 }
 

@@ -69,13 +69,25 @@ TEST(EndScreen, TheArrivalRunsOnItsClockAndEverythingLandsInPlace) {
     char axis;
     float value;
   } places[] = {{"bus", 'x', 0.1960583f},
-                {"character", 'x', -2.57f},
+                {"character", 'x', -3.85f},
                 {"homeButton", 'y', 1.516184f},
                 {"reloadButton", 'y', 1.516184f}};
   for (const Place& p : places) {
     Vec3 at = run->rt().find(p.name).position();
     EXPECT_FLOAT_EQ(p.axis == 'x' ? at.x : at.y, p.value) << p.name;
   }
+  // The mechanic stands beside the bus, hiding neither of its wheels, and
+  // the bus shows whole on the stage.
+  Rect mechanic = run->rt().find("character").bounds();
+  for (const char* wheel : {"tyre1", "tyre2"}) {
+    Rect w = run->rt().find(wheel).bounds();
+    EXPECT_TRUE(mechanic.maxX <= w.minX || w.maxX <= mechanic.minX || mechanic.maxY <= w.minY ||
+                w.maxY <= mechanic.minY)
+        << wheel;
+  }
+  Rect bus = run->rt().find("bus").bounds();
+  EXPECT_GE(bus.minX, -16.0f / 9.0f * 3.0f);
+  EXPECT_LE(bus.maxX, 16.0f / 9.0f * 3.0f);
   for (const char* b : {"homeButton", "reloadButton"}) {
     EXPECT_TRUE(run->rt().find(b).buttonEnabled()) << b;
     EXPECT_NE(run->rt().dumpJson().find("ButtonEffect"), std::string::npos);

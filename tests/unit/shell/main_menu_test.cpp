@@ -39,7 +39,8 @@ TEST(MainMenu, EverythingArrivesAtItsPlace) {
     EXPECT_FLOAT_EQ(e.axis == 'x' ? p.x : p.y, e.value) << e.name;
   }
   // The wheels travelled with the van.
-  EXPECT_NEAR(run->rt().find("tyre2").position().x, 1.650401f + 1.05f * 0.9f, 1e-4f);
+  EXPECT_NEAR(run->rt().find("tyre2").position().x, 1.650401f - 2.525f * 0.52f,
+              1e-4f);  // the rear wheel of the bus facing right
   EXPECT_EQ(test::traceLines(run->trace(), "sequence", {"mainMenuAction", "\"op\":\"end\""}).size(), 1u);
 }
 

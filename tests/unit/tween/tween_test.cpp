@@ -24,12 +24,21 @@ const char* kScene = R"({"name": "T", "objects": [
   { "name": "box", "pos": [0, 0, 0.5] },
   { "name": "parent", "pos": [1, 1], "children": [ { "name": "kid", "pos": [0, 0] } ] } ]})";
 
+// Paths with very unequal segments: short corners beside long sides, the
+// shape of a cut round a pane, and a plain straight pair.
+const char* kPathScene = R"({"name": "P",
+  "paths": { "corners": [[0, 0], [0.2, 0], [0.3, 0.1], [3, 0.1], [3.05, 0.2], [3.05, 2.5]],
+             "pane": [[-2.28, -0.07], [-2.09, -0.07], [-1.99, 0.005], [-1.86, 0.39], [-1.645, 0.93], [-1.34, 0.93],
+                      [-1.265, 0.855], [-1.265, 0.005], [-1.34, -0.07], [-1.93, -0.07]],
+             "pair": [[0, 0], [4, 1]] },
+  "objects": [ { "name": "driver", "scripts": ["Tw"] }, { "name": "box" } ]})";
+
 struct Fixture {
   ScriptRegistry reg;
   std::unique_ptr<test::SimRun> run;
-  Fixture() {
+  explicit Fixture(const char* scene = kScene) {
     reg.add<Tw>();
-    run = std::make_unique<test::SimRun>(std::vector<std::string>{kScene}, reg);
+    run = std::make_unique<test::SimRun>(std::vector<std::string>{scene}, reg);
     run->frames(1);  // t = 0: scene started
   }
   Tw& driver() { return *run->rt().find("driver").getComponent<Tw>(); }
@@ -157,6 +166,52 @@ TEST(Tween, PathPassesThroughEveryPoint) {
     Vec3 p = TweenEngine::pathPoint(pts, static_cast<float>(i) / 3.0f);
     EXPECT_NEAR(p.x, pts[i].x, 1e-5f);
     EXPECT_NEAR(p.y, pts[i].y, 1e-5f);
+  }
+}
+
+TEST(Tween, APathMoveTravelsTheCurveAsItsEaseSays) {
+  struct Case {
+    const char* path;
+    Ease ease;
+  } cases[] = {
+      {"corners", Ease::Linear}, {"pane", Ease::Linear},   {"pair", Ease::Linear},
+      {"corners", Ease::InQuad}, {"pane", Ease::OutCubic}, {"corners", Ease::InOutSine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + ", ease " + std::to_string(static_cast<int>(c.ease)));
+    Fixture f(kPathScene);
+    SceneObject box = f.box();
+    constexpr int kFrames = 120;  // 2 s at 60 fps
+    f.driver().tween(box, movePath(c.path, {.time = 2.0f, .ease = c.ease, .onComplete = "done"}));
+    // Distance travelled by the end of each frame, summed along the way.
+    std::vector<float> travelled = {0.0f};
+    std::vector<Vec3> points;
+    for (const Path& p : f.run->rt().paths())
+      if (p.name == c.path) points = p.points;
+    ASSERT_GE(points.size(), 2u);
+    Vec3 last = points.front();  // the move jumps to the path's first point
+    for (int i = 0; i < kFrames; ++i) {
+      f.run->frames(1);
+      travelled.push_back(travelled.back() + (box.position() - last).length());
+      last = box.position();
+    }
+    ASSERT_EQ(f.driver().completions, 1);
+    const float total = travelled.back();
+    for (int i = 1; i <= kFrames; ++i) {
+      float expected = easeEvaluate(c.ease, static_cast<float>(i) / kFrames) * total;
+      ASSERT_NEAR(travelled[static_cast<size_t>(i)], expected, 0.01f * total) << "frame " << i;
+    }
+    // With a speed, the pass lasts the curve's length over that speed.
+    std::vector<float> arc;
+    TweenEngine::arcTable(points, arc);
+    EXPECT_NEAR(arc.back(), total, 0.01f * total) << "the table measures the curve the move walks";
+    Fixture timed(kPathScene);
+    timed.driver().tween(timed.box(), movePath(c.path, {.speed = 2.0f, .ease = c.ease, .onComplete = "done"}));
+    double start = timed.run->sim().time();
+    timed.run->runUntil(start + arc.back() / 2.0f - 1.0 / 60);
+    EXPECT_EQ(timed.driver().completions, 0);
+    timed.run->runUntil(start + arc.back() / 2.0f + 1.0 / 60);
+    EXPECT_EQ(timed.driver().completions, 1);
   }
 }
 
