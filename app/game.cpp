@@ -112,7 +112,7 @@ int Game::start(const GameOptions& options) {
   // opens, and the store link and the test ad networks read them later.
   Settings settings;
   std::string error;
-  if (!loadSettingsFile(paths.settings(), settings, error)) {
+  if (!loadAssetSettings(paths, settings, error)) {
     std::cerr << "bus-workshop: " << error << '\n';
     return kGameBadAsset;
   }

@@ -107,7 +107,7 @@ int Simulator::prepare(std::string& error) {
       return 3;
     }
   }
-  if (!loadSettingsFile(ctx.paths.settings(), runtime_->settings(), error)) return 3;
+  if (!loadAssetSettings(ctx.paths, runtime_->settings(), error)) return 3;
   if (options_.scene >= static_cast<int>(build.scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
     return 2;
@@ -124,7 +124,7 @@ int Simulator::prepare(std::string& error) {
   setLogSink([this](LogLevel level, std::string_view text) {
     trace_->log(level, text);
     if (level == LogLevel::Error && options_.trace != "-") {
-      std::cerr << logLevelName(level) << ": " << text << '\n';
+      std::cerr << logLevelName(level) << ": " << printable(text) << '\n';
     }
   });
   // The player's user file over the install's settings (a bad one is a

@@ -12,6 +12,7 @@
 
 #include "app/sim.h"
 #include "platform/ads/test_network_config.h"
+#include "platform/core/printable.h"
 
 namespace bw {
 namespace {
@@ -239,7 +240,7 @@ bool parseInputScript(std::string_view text, std::string_view fileName, std::vec
   std::string line;
   int lineNo = 0;
   auto fail = [&](const std::string& what) {
-    error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+    error = printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);
     return false;
   };
   while (std::getline(ss, line)) {

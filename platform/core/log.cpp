@@ -2,14 +2,19 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/core/printable.h"
 
 namespace bw {
 namespace {
 
 void defaultSink(LogLevel level, std::string_view text) {
   if (level == LogLevel::Info) return;
-  std::fprintf(stderr, "%s: %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
+  // Names from a scene may hold control characters: one plain line each.
+  std::string line = printable(text);
+  std::fprintf(stderr, "%s: %s\n", logLevelName(level), line.c_str());
 }
 
 LogSink& currentSink() {

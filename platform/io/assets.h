@@ -2,6 +2,7 @@
 // decoding them: image sizes (for bounds) and clip lengths (for is-playing).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -49,15 +50,30 @@ struct AssetPaths {
 /// (a part over 255 bytes, the whole over 1024).
 std::string assetNameProblem(std::string_view name);
 
-/// `folder / name` when `name` is acceptable and, where the file exists, it
-/// really lies inside `folder` once links are followed; else nothing, with
-/// `error` set as for AssetPaths::locate.
-std::optional<std::filesystem::path> fileInside(const std::filesystem::path& folder, std::string_view name,
-                                                std::string& error);
+/// The file `name` inside `root / folder` ("." for the root itself), by the
+/// one rule for links: the root may itself be a link; once it is resolved,
+/// the folder and the file must resolve inside it (and the file inside the
+/// folder). Gives the path to open, which is the path that was checked;
+/// else nothing, with `error` set as for AssetPaths::locate ("leads outside
+/// its folder (through a link)", "is in sprites/, which leads outside the
+/// asset folder (through a link)").
+std::optional<std::filesystem::path> fileInside(const std::filesystem::path& root, const char* folder,
+                                                std::string_view name, std::string& error);
+
+/// No image is larger than this on a side (pixels), by its header, so no
+/// decode takes more than 64 MB.
+inline constexpr int kMaxImageSide = 4096;
+/// An SVG sprite is also at most 256 KB of at most 300 elements: drawing it
+/// costs the rasteriser time for every shape over the area it covers.
+inline constexpr std::uintmax_t kMaxSvgBytes = std::uintmax_t{256} << 10;
+inline constexpr std::size_t kMaxSvgElements = 300;
 
 /// Pixel size of an SVG (width/height attributes) or PNG (IHDR) file. The
-/// file must be a regular file of at most kMaxAssetFileBytes.
+/// file must be a regular file of at most kMaxAssetFileBytes, and its size
+/// at most kMaxImageSide on each side.
 std::optional<Vec2> imagePixelSize(const std::filesystem::path& file, std::string& error);
+/// The same for a file's bytes.
+std::optional<Vec2> imagePixelSizeOf(std::string_view bytes, std::string& error);
 
 /// A length attribute of an <svg ...> tag (the text from "<svg" up to its
 /// '>') in pixels: `width="120"`, `width='120px'`, spaces allowed around the

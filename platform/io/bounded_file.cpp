@@ -11,12 +11,7 @@
 namespace bw {
 namespace {
 
-std::string megabytes(std::uintmax_t bytes) {
-  if (bytes % (std::uintmax_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MB";
-  return std::to_string(bytes) + " bytes";
-}
-
-std::string tooLarge(std::uintmax_t cap) { return "is larger than " + megabytes(cap) + ", too large for an asset"; }
+std::string tooLarge(std::uintmax_t cap) { return "is larger than " + capWords(cap) + ", too large for an asset"; }
 
 std::string errorWords(const std::error_code& ec) {
   if (ec == std::errc::filename_too_long) return "has a name too long for the file system";
@@ -31,6 +26,12 @@ struct FileCloser {
 };
 
 }  // namespace
+
+std::string capWords(std::uintmax_t bytes) {
+  if (bytes % (std::uintmax_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes % (std::uintmax_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
 
 std::string fileProblem(const std::filesystem::path& file, std::uintmax_t cap) {
   std::error_code ec;
@@ -82,7 +83,7 @@ std::string cutText(std::string_view text, std::size_t shown, std::size_t slack)
 }
 }  // namespace
 
-std::string shortName(std::string_view text) { return cutText(text, 40, 20); }
+std::string shortName(std::string_view text) { return printable(cutText(text, 40, 20)); }
 
 std::string shownPath(const std::filesystem::path& file) { return cutText(file.string(), 4096, 0); }
 
@@ -102,7 +103,10 @@ JsonDepth jsonDepth(std::string_view text, int limit) {
     }
     if (c == '"') {
       inString = true;
+    } else if (c == ',') {
+      ++d.values;
     } else if (c == '[' || c == '{') {
+      ++d.values;
       ++depth;
       if (depth > d.deepest) d.deepest = depth;
       if (depth > limit && d.tooDeepAt == std::string_view::npos) d.tooDeepAt = i;
@@ -110,6 +114,7 @@ JsonDepth jsonDepth(std::string_view text, int limit) {
       --depth;
     }
   }
+  if (!text.empty()) ++d.values;
   return d;
 }
 

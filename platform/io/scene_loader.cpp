@@ -416,8 +416,15 @@ std::vector<Path> readPaths(const Where& at, const json& j) {
 // so deeper text is refused before it sees it.
 constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 16;
 
-json parseText(std::string_view text, const std::string& label) {
+// `cap`: the file kind's size cap (a scene, or the build table).
+json parseText(std::string_view text, const std::string& label, std::uintmax_t cap = kMaxSceneBytes) {
+  if (text.size() > cap)
+    throw LoadError("scene " + label + ": is larger than " + capWords(cap) + ", too large for a scene");
   JsonDepth depth = jsonDepth(text, kMaxJsonDepth);
+  if (depth.values > kMaxSceneJsonValues) {
+    throw LoadError("scene " + label + ": holds over " + std::to_string(kMaxSceneJsonValues) +
+                    " JSON values, too many for a scene");
+  }
   if (depth.tooDeepAt != std::string_view::npos) {
     throw LoadError("scene " + label + ":" + std::to_string(lineOfOffset(text, depth.tooDeepAt)) +
                     ": bad JSON: brackets nest deeper than " + std::to_string(kMaxJsonDepth) +
@@ -438,13 +445,13 @@ json parseText(std::string_view text, const std::string& label) {
   }
 }
 
-json parseFile(const std::filesystem::path& file, const std::string& label) {
+json parseFile(const std::filesystem::path& file, const std::string& label, std::uintmax_t cap = kMaxSceneBytes) {
   std::string text, error;
-  if (!readBoundedFile(file, text, error)) {
+  if (!readBoundedFile(file, text, error, cap)) {
     if (error == "not found") error = "file not found";
     throw LoadError("scene " + label + ": " + error + " (" + shownPath(file) + ")");
   }
-  return parseText(text, label);
+  return parseText(text, label, cap);
 }
 
 SceneDesc readScene(const LoadContext& ctx, const json& j, const std::string& label) {
@@ -498,9 +505,11 @@ SceneDesc loadSceneText(const LoadContext& ctx, std::string_view text, const std
 }
 
 BuildTable loadBuild(const LoadContext& ctx) {
-  std::filesystem::path buildFile = ctx.paths.scenes() / "build.json";
-  json j = guardedRead("build.json", [&] { return parseFile(buildFile, "build.json"); });
   Where at{"build.json", {}};
+  std::string refused;
+  auto buildFile = ctx.paths.locate("scenes", "build.json", refused, false);
+  if (!buildFile) at.fail(refused + " (" + shownPath(ctx.paths.scenes() / "build.json") + ")");
+  json j = guardedRead("build.json", [&] { return parseFile(*buildFile, "build.json", kMaxBuildTableBytes); });
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     at.fail("must be {\"scenes\": [{\"index\": 0, \"file\": \"...\"}, ...]}");
   std::map<int, std::string> byIndex;

@@ -13,12 +13,15 @@
 #include "platform/core/scene_desc.h"
 #include "platform/core/script_component.h"
 #include "platform/io/assets.h"
+#include "platform/io/bounded_file.h"
 
 namespace bw {
 
+// The message's control characters (from a file's names and values) are
+// written out, so it always prints as one plain line.
 class LoadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit LoadError(const std::string& message) : std::runtime_error(printable(message)) {}
 };
 
 struct LoadContext {

@@ -126,8 +126,15 @@ bool isPackageId(std::string_view id) {
   return parts >= 2;
 }
 
-bool parseSettingsText(std::string_view text, const std::string& label, Settings& out, std::string& error) {
+namespace {
+
+bool parseSettings(std::string_view text, const std::string& label, Settings& out, std::string& error) {
   JsonDepth depth = jsonDepth(text, kMaxDepth);
+  if (depth.values > kMaxSettingsJsonValues) {
+    error = label + ": holds over " + std::to_string(kMaxSettingsJsonValues) +
+            " JSON values: settings are one flat { \"name\": value, ... } object";
+    return false;
+  }
   if (depth.tooDeepAt != std::string_view::npos) {
     error = label + ":" + std::to_string(lineOfOffset(text, depth.tooDeepAt)) +
             ": brackets nest too deep: settings are one flat { \"name\": value, ... } object";
@@ -188,11 +195,19 @@ bool parseSettingsText(std::string_view text, const std::string& label, Settings
   return true;
 }
 
+}  // namespace
+
+bool parseSettingsText(std::string_view text, const std::string& label, Settings& out, std::string& error) {
+  bool taken = parseSettings(text, label, out, error);
+  error = printable(error);
+  return taken;
+}
+
 bool loadSettingsFile(const std::filesystem::path& file, Settings& out, std::string& error) {
   std::string label = shortName(file.filename().string());
   std::string text;
-  if (!readBoundedFile(file, text, error)) {
-    error = label + " (" + shownPath(file) + "): " + error;
+  if (!readBoundedFile(file, text, error, kMaxSettingsBytes)) {
+    error = label + " (" + printable(shownPath(file)) + "): " + error;
     return false;
   }
   try {
@@ -201,6 +216,15 @@ bool loadSettingsFile(const std::filesystem::path& file, Settings& out, std::str
     error = label + ": cannot be read as settings (" + e.what() + ")";
     return false;
   }
+}
+
+bool loadAssetSettings(const AssetPaths& paths, Settings& out, std::string& error) {
+  auto file = paths.locate(".", "settings.json", error);
+  if (!file) {
+    error = "settings.json (" + printable(shownPath(paths.root / "settings.json")) + "): " + error;
+    return false;
+  }
+  return loadSettingsFile(*file, out, error);
 }
 
 }  // namespace bw

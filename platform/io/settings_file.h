@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/core/settings.h"
+#include "platform/io/assets.h"
 
 namespace bw {
 
@@ -32,6 +33,11 @@ std::span<const SettingRule> settingRules();
 /// known and the key, and returns false; `out` is then unchanged. Never
 /// throws. An unknown key is logged as a warning (likely a typo) and kept.
 bool loadSettingsFile(const std::filesystem::path& file, Settings& out, std::string& error);
+
+/// The settings of an asset folder (settings.json, from the fallback when
+/// the folder has none), found by the folder's rule for links; a refusal
+/// names the file and why, as loadSettingsFile does.
+bool loadAssetSettings(const AssetPaths& paths, Settings& out, std::string& error);
 
 /// The same checks on settings text, as if read from `label`.
 bool parseSettingsText(std::string_view text, const std::string& label, Settings& out, std::string& error);

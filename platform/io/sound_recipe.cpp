@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/core/decimal.h"
+#include "platform/io/bounded_file.h"
 
 namespace bw::sfx {
 namespace {
@@ -154,7 +155,7 @@ class Parser {
 
  private:
   bool fail(int line, const std::string& message) {
-    error_ = std::string(fileName_) + ":" + std::to_string(line) + ": " + message;
+    error_ = printable(std::string(fileName_) + ":" + std::to_string(line) + ": " + message);
     return false;
   }
 
@@ -165,11 +166,19 @@ class Parser {
            !(raw[comment] == '#' && (comment == 0 || raw[comment - 1] == ' ' || raw[comment - 1] == '\t'))) {
       ++comment;
     }
-    std::string text(raw.substr(0, comment));
-    std::erase(text, '\r');
-    // "300->900" reads as "300 -> 900": the arrow needs no spaces.
-    for (std::size_t at = text.find("->"); at != std::string::npos; at = text.find("->", at + 4)) {
-      text.replace(at, 2, " -> ");
+    // "300->900" reads as "300 -> 900": the arrow needs no spaces. One pass
+    // over the line (a line of a million arrows stays linear).
+    std::string bare(raw.substr(0, comment));
+    std::erase(bare, '\r');
+    std::string text;
+    text.reserve(bare.size());
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+      if (bare[i] == '-' && i + 1 < bare.size() && bare[i + 1] == '>') {
+        text += " -> ";
+        ++i;
+      } else {
+        text += bare[i];
+      }
     }
     const auto words = splitWords(text);
     if (words.empty()) return true;

@@ -171,7 +171,7 @@ bool UserSettings::readText(std::string& text, std::string& error, bool& present
   if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return true;
   present = true;
   // The file must lie in its folder even through a link.
-  if (!fileInside(dir_, kFileName, error)) return false;
+  if (!fileInside(dir_, ".", kFileName, error)) return false;
   if (readBoundedFile(file_, text, error, kMaxUserFileBytes)) return true;
   if (error.starts_with("is larger")) error = "is larger than 4 KB, too large for the player's settings";
   return false;

@@ -12,13 +12,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/io/bounded_file.h"
 
 namespace bw {
 namespace {
@@ -51,15 +50,6 @@ SDL_Surface* rasterise(const std::string& bytes, bool svg, int width) {
   SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   return s;
-}
-
-bool readFile(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
 }
 
 // Threads for background rasterising: one core is left to the game.
@@ -311,6 +301,7 @@ ImageCache::ImageCache(SDL_Renderer* renderer, AssetPaths paths, Mode mode)
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
     maxSide_ = std::min({maxSide_, info.max_texture_width, info.max_texture_height});
   }
+  fitOutput();
   if (mode_ == Mode::Progressive) {
     pool_ = std::make_unique<Pool>(backgroundWorkers());
   }
@@ -333,12 +324,14 @@ ImageCache::Image* ImageCache::image(const std::string& name) {
   if (it != images_.end()) return it->second->bytes ? it->second.get() : nullptr;
   auto img = std::make_unique<Image>();
   img->name = name;
-  std::filesystem::path file = paths_.sprite(name);
   std::string error;
-  auto px = imagePixelSize(file, error);
+  std::optional<std::filesystem::path> file = paths_.locate("sprites", name, error);
   std::string bytes;
-  if (!px || !readFile(file, bytes)) {
-    logWarning("sprite \"" + name + "\" cannot be drawn: " + (error.empty() ? "unreadable" : error));
+  // One bounded read; the header's size is checked before any decode.
+  std::optional<Vec2> px;
+  if (file && readBoundedFile(*file, bytes, error)) px = imagePixelSizeOf(bytes, error);
+  if (!px) {
+    logWarning("sprite \"" + shortName(name) + "\" cannot be drawn: " + error);
   } else {
     img->size = *px;
     img->svg = bytes.compare(0, 4, "\x89PNG") != 0;
@@ -380,9 +373,16 @@ int ImageCache::bucketFor(const Image& img, float scale) const {
   if (!(scale > 0.0f)) scale = 1e-3f;
   // Round up so the raster is never smaller than what is drawn.
   int b = static_cast<int>(std::ceil(std::log2(scale) * kBucketsPerOctave - 1e-3f));
-  // Never past the renderer's largest texture.
+  // Never past the renderer's largest texture, nor past what the output
+  // can show: a sprite drawn a hundred times the screen's size is clipped
+  // to the screen when drawn, and its raster is no larger than the screen.
   float longest = std::max(img.size.x, img.size.y);
-  while (b > -64 * kBucketsPerOctave && longest * std::exp2(static_cast<float>(b) / kBucketsPerOctave) > maxSide_) --b;
+  double area = static_cast<double>(img.size.x) * static_cast<double>(img.size.y);
+  auto tooLarge = [&](int bucket) {
+    double k = std::exp2(static_cast<double>(bucket) / kBucketsPerOctave);
+    return longest * k > maxSide_ || area * k * k > maxRasterPixels_;
+  };
+  while (b > -64 * kBucketsPerOctave && tooLarge(b)) --b;
   return b;
 }
 
@@ -501,7 +501,18 @@ ImageCache::Found ImageCache::texture(Image* img, float scale) {
   return best->where;
 }
 
+void ImageCache::fitOutput() {
+  // Rasters up to twice the output's pixels: a background fills the screen
+  // at its own size, with room for one a little larger than the view.
+  int outW = 0;
+  int outH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && outW > 0 && outH > 0) {
+    maxRasterPixels_ = std::max(kMinRasterCapPixels, 2.0 * outW * outH);
+  }
+}
+
 void ImageCache::endFrame() {
+  fitOutput();  // for the next frame: a window may have been resized
   ++frame_;
   if (frame_ % kEvictEvery != 0) return;
   for (auto& [name, img] : images_) {

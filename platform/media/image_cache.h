@@ -7,7 +7,11 @@
 //   every draw of the image from its size down to half of it; smaller draws
 //   get a raster of their own. A sprite that pulses, a dozen copies of one
 //   sprite at different scales, or a window dragged a little wider all share
-//   one texture. A PNG has one texture, scaled when drawn.
+//   one texture. A PNG has one texture, scaled when drawn. No raster is
+//   larger than the renderer's largest texture or twice the output's pixels,
+//   and no image larger than 4096 pixels on a side (by its header) is
+//   decoded at all, so a sprite drawn huge, or a tiny file whose header
+//   claims a huge picture, costs at most a screenful.
 // MODES: Exact rasterises everything a frame asks for before it draws
 //   (screenshots: the picture never depends on timing). Progressive is for
 //   the window: a big image seen for the first time gets a quick quarter-size
@@ -94,11 +98,15 @@ class ImageCache {
   int rasterWidth(const Image& img, int bucket) const;
   void addRaster(Image& img, int bucket, SDL_Surface* surface);
   void collect();
+  void fitOutput();
 
   SDL_Renderer* renderer_;
   AssetPaths paths_;
   Mode mode_;
   int maxSide_ = kMaxRasterSide;
+  // The largest raster, in pixels: twice the output's (set each frame).
+  static constexpr double kMinRasterCapPixels = 512.0 * 512.0;
+  double maxRasterPixels_ = static_cast<double>(kMaxRasterSide) * kMaxRasterSide;
   int64_t frame_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Image>> images_;
   std::vector<Image*> wantList_;

@@ -57,7 +57,8 @@ bool placeQuad(const V& v, const std::array<Vec2, 4>& q, Placed& out) {
   Vec2 up{q[3].x - q[0].x, q[3].y - q[0].y};
   out.width = std::hypot(across.x, across.y) * v.ppu;
   out.height = std::hypot(up.x, up.y) * v.ppu;
-  if (out.width < kMinDrawnPixels || out.height < kMinDrawnPixels) return false;
+  if (!(out.width >= kMinDrawnPixels) || !(out.height >= kMinDrawnPixels)) return false;
+  if (!std::isfinite(out.width) || !std::isfinite(out.height)) return false;
   Vec2 c = v.toTarget({(q[0].x + q[2].x) * 0.5f, (q[0].y + q[2].y) * 0.5f});
   out.dst = {c.x - out.width * 0.5f, c.y - out.height * 0.5f, out.width, out.height};
   // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
@@ -76,8 +77,79 @@ void copy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const Placed& p)
   }
 }
 
-void copy(SDL_Renderer* r, const ImageCache::Found& f, const Placed& p) {
+// A quad drawn much larger than the output is cut down to the part the clip
+// rectangle shows before it is drawn: a software renderer turns a rotated
+// copy into a surface of the whole drawn size (a sprite a hundred times the
+// screen's size took gigabytes). Smaller quads are drawn whole, as before.
+constexpr float kClipAbove = 2.0f;  // times the clip rectangle's longer side
+
+// The part of `p` (with the source `src`) inside `clip`, in the quad's own
+// frame, snapped out to whole source pixels; false when none of it shows.
+bool clipPlaced(const SDL_Rect& clip, Placed& p, SDL_Rect& src) {
+  const double w = p.dst.w;
+  const double h = p.dst.h;
+  const double cx = p.dst.x + w * 0.5;
+  const double cy = p.dst.y + h * 0.5;
+  const double a = p.angle * kPi / 180.0;
+  const double cs = std::cos(a);
+  const double sn = std::sin(a);
+  // The clip's corners in the quad's frame: u across, v down, 0..w, 0..h.
+  double u0 = w, u1 = 0.0, v0 = h, v1 = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    double x = clip.x + ((i & 1) ? clip.w : 0) - cx;
+    double y = clip.y + ((i & 2) ? clip.h : 0) - cy;
+    double u = x * cs + y * sn + w * 0.5;
+    double v = -x * sn + y * cs + h * 0.5;
+    u0 = std::min(u0, u);
+    u1 = std::max(u1, u);
+    v0 = std::min(v0, v);
+    v1 = std::max(v1, v);
+  }
+  u0 = std::max(u0, 0.0);
+  v0 = std::max(v0, 0.0);
+  u1 = std::min(u1, w);
+  v1 = std::min(v1, h);
+  if (u0 >= u1 || v0 >= v1) return false;
+  // Whole source pixels, one more on each side for filtering; a vertical
+  // flip reads the source rows from the bottom.
+  const bool flipped = p.flip == SDL_FLIP_VERTICAL;
+  const double kx = src.w / w;
+  const double ky = src.h / h;
+  auto snap = [](double lo, double hi, int size, int& a0, int& a1) {
+    a0 = std::clamp(static_cast<int>(std::floor(lo)) - 1, 0, size);
+    a1 = std::clamp(static_cast<int>(std::ceil(hi)) + 1, 0, size);
+  };
+  int sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
+  snap(u0 * kx, u1 * kx, src.w, sx0, sx1);
+  snap((flipped ? h - v1 : v0) * ky, (flipped ? h - v0 : v1) * ky, src.h, sy0, sy1);
+  if (sx0 >= sx1 || sy0 >= sy1) return false;
+  u0 = sx0 / kx;
+  u1 = sx1 / kx;
+  v0 = flipped ? h - sy1 / ky : sy0 / ky;
+  v1 = flipped ? h - sy0 / ky : sy1 / ky;
+  // The part's centre back on the target, turned as the whole quad is.
+  double du = (u0 + u1) * 0.5 - w * 0.5;
+  double dv = (v0 + v1) * 0.5 - h * 0.5;
+  double pcx = cx + du * cs - dv * sn;
+  double pcy = cy + du * sn + dv * cs;
+  auto pw = static_cast<float>(u1 - u0);
+  auto ph = static_cast<float>(v1 - v0);
+  p.dst = {static_cast<float>(pcx) - pw * 0.5f, static_cast<float>(pcy) - ph * 0.5f, pw, ph};
+  src = {src.x + sx0, src.y + sy0, sx1 - sx0, sy1 - sy0};
+  return true;
+}
+
+void copy(SDL_Renderer* r, const ImageCache::Found& f, Placed p) {
   SDL_Rect src{f.x, f.y, f.w, f.h};
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(r, &clip);
+  if (clip.w <= 0 || clip.h <= 0) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    clip = {0, 0, ow, oh};
+  }
+  float limit = kClipAbove * static_cast<float>(std::max(clip.w, clip.h));
+  if ((p.dst.w > limit || p.dst.h > limit) && !clipPlaced(clip, p, src)) return;
   copy(r, f.texture, &src, p);
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/io/clips.h"
 
 namespace bw {
 namespace {
@@ -71,15 +72,23 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   std::string tried;
   bool found = false;
   for (const auto& folder : folders_) {
-    std::filesystem::path file = folder / (clip + ".wav");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      tried += (tried.empty() ? "" : ", ") + file.string();
+    // Through the bounded reader, like every asset: a link out of the
+    // folder, a device or a 200 MB file is refused by name.
+    std::string bytes;
+    std::string error;
+    WavRead read = readWavClip(folder, clip, bytes, error);
+    if (read == WavRead::Absent) {
+      tried += (tried.empty() ? "" : ", ") + folder.string();
       continue;
     }
     found = true;
-    c = Mix_LoadWAV(file.string().c_str());
-    if (!c) logWarning("sound \"" + clip + "\": " + file.string() + ": " + Mix_GetError());
+    if (read == WavRead::Refused) {
+      logWarning("sound \"" + clip + "\": " + error);
+      break;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!c) logWarning("sound \"" + clip + "\": " + clip + ".wav: " + Mix_GetError());
     break;
   }
   if (!found && maker_) {

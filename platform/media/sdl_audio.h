@@ -11,7 +11,8 @@
 // LIMITATIONS: without a sound device the game runs silent; the runtime's
 //   is-playing clock does not depend on the device.
 // DEPENDENCIES: clips are read lazily, as <clip>.wav from the first of the
-//   sound folders that has it, and kept for the rest of the run. A clip no
+//   sound folders that has it (bounded and checked: platform/io/clips.h), and
+//   kept for the rest of the run. A clip no
 //   folder has comes from the clip maker, if one is set: the web build ships
 //   the sound recipes, not their rendered files, and renders them here.
 #pragma once
@@ -37,6 +38,8 @@ class MixerAudio final : public AudioBackend {
   static constexpr int kSampleRate = 44100;   // Hz
   static constexpr int kChunkSamples = 1024;  // samples per mix (about 23 ms)
 
+  /// Clips are <clip>.wav in the first of `soundFolders` (each an asset
+  /// folder's sounds/) that has one.
   explicit MixerAudio(std::vector<std::filesystem::path> soundFolders);
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;

@@ -1,7 +1,8 @@
 // libFuzzer driver for the simulator's input scripts: the input is a
 // script. If it parses, it plays on one of the game's scenes (with the test
 // ad networks) for four simulated seconds, its times squeezed into the first
-// three so that even a long playthrough acts. A finding is any exception, a
+// three so that even a long playthrough acts, and its last frame is drawn
+// as a screenshot is. A finding is any exception, a
 // sanitizer report, a hang (-timeout) or a memory blow-up (-rss_limit_mb).
 #include <algorithm>
 #include <cstddef>
@@ -39,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bw::setLogSink([](bw::LogLevel, std::string_view) {});
   sim.addInput(std::move(commands));
   for (int frame = 0; frame < 4 * 60; ++frame) sim.step();
+  bw::fuzz::drawFrame(sim.runtime(), w.ctx.paths);
   return 0;
 }

@@ -1,7 +1,8 @@
 // libFuzzer driver for the scene loader: the input is a scene file. If the
 // loader takes it, it stands in for one of the game's six scenes and plays
-// for a second in the runtime, so what the loader lets through must also be
-// safe to run. A finding is any exception but LoadError, a sanitizer
+// for a second in the runtime and is drawn once as a screenshot is, so what
+// the loader lets through must also be safe to run and to draw (a sprite
+// scaled a million times included). A finding is any exception but LoadError, a sanitizer
 // report, a hang (-timeout) or a memory blow-up (-rss_limit_mb).
 //
 // Byte mutations of a scene seldom give one the loader takes, so most
@@ -145,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runtime.setBuild(std::move(build));
   runtime.loadSceneNow(index);
   for (int frame = 0; frame < 60; ++frame) runtime.frame(1.0 / 60.0);
+  bw::fuzz::drawFrame(runtime, w.ctx.paths);
   return 0;
 }

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "game/game_scripts.h"
 #include "platform/core/log.h"
 #include "platform/io/clips.h"
+#include "platform/media/screenshot.h"
 
 namespace bw::fuzz {
 
@@ -23,6 +25,7 @@ World& world() {
       std::cerr << "fuzz: the game's own scenes do not load: " << e.what() << '\n';
       std::abort();
     }
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     // Scripts log every object a mangled scene lacks; none of it is a finding.
     setLogSink([](LogLevel, std::string_view) {});
     if (const char* stats = std::getenv("BW_FUZZ_STATS"); stats && std::string_view(stats) == "1") {
@@ -34,6 +37,19 @@ World& world() {
     return made;
   }();
   return *w;
+}
+
+void drawFrame(const Runtime& rt, const AssetPaths& paths) {
+  static ScreenshotRenderer* own = nullptr;
+  std::string error;
+  Pixels out;
+  if (paths.root == world().ctx.paths.root && paths.fallback == world().ctx.paths.fallback) {
+    if (!own) own = new ScreenshotRenderer(paths);
+    own->capture(rt, out, error);
+    return;
+  }
+  ScreenshotRenderer other(paths);
+  other.capture(rt, out, error);
 }
 
 }  // namespace bw::fuzz

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/core/runtime.h"
 #include "platform/core/scene_desc.h"
 #include "platform/core/script_component.h"
 #include "platform/io/scene_loader.h"
@@ -23,5 +24,12 @@ struct World {
 
 /// Made on first use and kept (reachable, so never a leak report).
 World& world();
+
+/// Draw the runtime's frame as a screenshot is drawn (SDL's software
+/// renderer, the design area's size), sprites from `paths`: what a reader
+/// lets through must be safe to draw too, however large it is drawn. A
+/// renderer is kept for the world's own folder; another folder gets one of
+/// its own for this draw.
+void drawFrame(const Runtime& rt, const AssetPaths& paths);
 
 }  // namespace bw::fuzz
