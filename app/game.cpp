@@ -14,6 +14,7 @@
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "platform/io/settings_file.h"
+#include "state/scenes.h"
 
 #ifndef BW_ASSETS_DIR
 #define BW_ASSETS_DIR "assets"
@@ -165,6 +166,10 @@ int Game::start(const GameOptions& options) {
   runtime_->setBuild(std::move(build));
   runtime_->settings() = settings;
   setupGameAds(*runtime_);
+  window_.setNextScene([](const Runtime& rt) -> const SceneDesc* {
+    int next = scenes::nextScene(rt.sceneIndex());
+    return next >= 0 && next < static_cast<int>(rt.build().scenes.size()) ? &rt.build().scenes[next] : nullptr;
+  });
   if (trace_) trace_->setClock(0.0, 0);
   runtime_->loadSceneNow(0);
   last_ = Clock::now();
@@ -187,7 +192,8 @@ bool Game::frame() {
   // from their recipes in a browser, read from their WAV files on the
   // desktop, either way before their first play.
   if (!first_ && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
-  window_.draw(*runtime_);
+  // Drawn and presented only when the picture changes.
+  if (window_.changed(*runtime_)) window_.draw(*runtime_);
   window_.swap();
   if (first_) afterFirstFrame();
   return true;

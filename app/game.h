@@ -69,6 +69,11 @@ class Game {
   /// top-left; nullopt when no such object is live. For tests and for a
   /// person debugging in a browser.
   std::optional<Vec2> whereInWindow(const std::string& name) const;
+  /// Load the scene of this build index at the end of the frame, as a
+  /// scene's own call would (tests in a browser).
+  void loadScene(int index) {
+    if (runtime_) runtime_->loadScene(index);
+  }
 
  private:
   using Clock = std::chrono::steady_clock;

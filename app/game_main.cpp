@@ -53,6 +53,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busWorkshopWhere(const char* name) {
   answer = p ? "[" + std::to_string(p->x) + "," + std::to_string(p->y) + "]" : "null";
   return answer.c_str();
 }
+
+// Load a scene by build index as the game would (the simulator's "load N"),
+// for tests that time a level's start without playing up to it:
+// Module.ccall('busWorkshopLoad', null, ['number'], [3]).
+extern "C" EMSCRIPTEN_KEEPALIVE void busWorkshopLoad(int index) {
+  if (theGame) theGame->loadScene(index);
+}
 #endif
 
 namespace {

@@ -2,7 +2,10 @@
 #include "app/recipe_sounds.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <system_error>
 
 #include "platform/io/sound_recipe.h"
@@ -11,12 +14,27 @@
 namespace bw {
 
 MixerAudio::ClipMaker recipeClipMaker(const AssetPaths& paths) {
-  return [paths](const std::string& clip, std::string& error) -> std::optional<std::vector<char>> {
-    auto file = paths.locate("sounds", clip + ".sfx", error);
-    if (!file) return std::nullopt;
-    sfx::Recipe recipe;
-    if (!sfx::loadRecipeFile(*file, recipe, error)) return std::nullopt;
-    std::vector<std::int16_t> samples = synth::renderRecipe(recipe, synth::kDefaultSampleRate);
+  // A clip made in slices is kept here between calls until it is done.
+  auto started = std::make_shared<std::map<std::string, synth::RecipeRender>>();
+  return [paths, started](const std::string& clip, double budgetMs,
+                          std::string& error) -> std::optional<std::vector<char>> {
+    auto it = started->find(clip);
+    if (it == started->end()) {
+      auto file = paths.locate("sounds", clip + ".sfx", error);
+      if (!file) return std::nullopt;
+      sfx::Recipe recipe;
+      if (!sfx::loadRecipeFile(*file, recipe, error)) return std::nullopt;
+      it = started->emplace(clip, synth::RecipeRender(std::move(recipe), synth::kDefaultSampleRate)).first;
+    }
+    // A few pieces at a time, until the budget is spent.
+    constexpr std::size_t kPiecesPerCheck = 4;
+    auto start = std::chrono::steady_clock::now();
+    while (!it->second.step(kPiecesPerCheck)) {
+      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+        return std::nullopt;  // no error: not finished yet
+    }
+    std::vector<std::int16_t> samples = it->second.samples();
+    started->erase(it);
     return synth::wavBytes(samples, synth::kDefaultSampleRate, error);
   };
 }

@@ -12,7 +12,8 @@
 
 namespace bw {
 
-/// A clip maker that renders sounds/<clip>.sfx, found as the scenes find it.
+/// A clip maker that renders sounds/<clip>.sfx, found as the scenes find it,
+/// within the budget it is given: a long clip is made over several calls.
 MixerAudio::ClipMaker recipeClipMaker(const AssetPaths& paths);
 
 /// Every clip that has a recipe in the sounds folders of `paths`, by name,

@@ -18,8 +18,9 @@ target_link_options(bus-workshop PRIVATE
   # are kept in a file, away from the shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web_library_funcs.json"
   -sEXIT_RUNTIME=0
-  # The page asks the game where an object is (busWorkshopWhere, tests).
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_busWorkshopWhere\"]"
+  # The page asks the game where an object is (busWorkshopWhere, tests) and
+  # tests load a scene directly (busWorkshopLoad).
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_busWorkshopWhere\",\"_busWorkshopLoad\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\"]")
 # Each asset is a dependency, so an edited scene or sprite rebuilds the data file.
 file(GLOB_RECURSE bw_web_assets CONFIGURE_DEPENDS "${BW_ASSETS_DIR}/*")

@@ -75,7 +75,11 @@ IdleHints::~IdleHints() {
   runtime_.overlay(OverlayLayer::Hint).clear();
 }
 
-void IdleHints::pointerSeen(const PointerEvent&) { reset(); }
+void IdleHints::pointerSeen(const PointerEvent& e) {
+  if (e.action == PointerAction::Down) fingerDown_ = true;
+  if (e.action == PointerAction::Up) fingerDown_ = false;
+  reset();
+}
 
 void IdleHints::reset() {
   idle_ = 0.0;
@@ -94,7 +98,9 @@ void IdleHints::scriptsRan(double dt) {
   bool covered = covered_ && covered_();
   for (const OverlayItem& o : runtime_.overlay(OverlayLayer::Ads))
     covered = covered || o.space == OverlayItem::Space::Scene;
-  if (off || covered) {
+  // A finger resting on the screen is not a stuck child: the idle clock
+  // starts again when it lifts.
+  if (off || covered || fingerDown_) {
     reset();
     return;
   }
@@ -121,7 +127,7 @@ void IdleHints::scriptsRan(double dt) {
   if (!plan) return;
   plan_ = std::move(plan);
   t_ = 0.0;
-  if (Trace* trace = runtime_.trace()) trace->event("hint", {{"target", plan_->target}});
+  if (Trace* trace = runtime_.trace()) trace->event("hint", {{"target", plan_->target}, {"object", plan_->object}});
   draw();
 }
 

@@ -24,8 +24,9 @@ inline void drawPanelCard(std::vector<OverlayItem>& items, const PanelCard& c, c
     return Rect{(cx - hw) * k, (cy - hh) * k, (cx + hw) * k, (cy + hh) * k};
   };
   items.clear();
-  float reach = 4.0f * 3.0f * k * 2.0f;  // past any letterbox bar
+  float reach = 4.0f * 3.0f * k * 2.0f;  // past the window's edges, whatever its shape
   items.push_back(OverlayItem::box({-reach, -reach, reach, reach}, c.dim, 0.0f));
+  items.back().space = OverlayItem::Space::Window;  // over the bars and the banner strip too
   items.push_back(
       OverlayItem::box(around(0, 0, c.halfW + c.rim, c.halfH + c.rim), c.rimColour, (c.corner + c.rim) * k));
   items.push_back(OverlayItem::box(around(0, 0, c.halfW, c.halfH), c.cream, c.corner * k));

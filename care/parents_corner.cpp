@@ -174,7 +174,10 @@ bool ParentsCorner::filter(const PointerEvent& e, Vec2 world) {
   if (!shown_) return false;
   const Camera& cam = runtime_.camera();
   Vec2 p{world.x - cam.position.x, world.y - cam.position.y};
-  if (e.action == PointerAction::Down) pressed_ = hit(p);
+  if (e.action == PointerAction::Down) {
+    pressed_ = hit(p);
+    runtime_.pressTaken(pressed_ >= 0);  // the touch sounds answer: a tap on a switch, "not yet" beside them
+  }
   if (e.action != PointerAction::Up) return true;
   int on = hit(p);
   int began = pressed_;

@@ -27,7 +27,7 @@ std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
         if (tool.name() != rule.tool || !rule.guard.holds(gm)) continue;
         SceneObject area = scene.find(rule.area);
         if (!area.exists()) continue;
-        return HintPlan{rule.area, middle(tool.bounds()), middle(area.bounds()), false};
+        return HintPlan{rule.area, tool.name(), middle(tool.bounds()), middle(area.bounds()), false};
       }
     }
   }
@@ -36,20 +36,25 @@ std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
     const Drag1* drag = pipe.getComponent<Drag1>();
     if (drag && !drag->painted) {
       Vec2 at = middle(pipe.bounds());
-      return HintPlan{pipe.name(), at, at, true};
+      return HintPlan{pipe.name(), pipe.name(), at, at, true};
     }
   }
   // Of the pulsing buttons, the one nearest the middle of the stage: the
   // main thing to press (the menu's play, not its rate-us in a corner).
+  // With none pulsing (a lever, a machine's switch, the next button), the
+  // enabled button nearest the middle.
   std::optional<HintPlan> best;
   float bestDistance = 0.0f;
+  bool bestPulses = false;
   for (const SceneObject& button : scene.enabledButtons()) {
-    if (!pulses(button)) continue;
+    bool marked = pulses(button);
+    if (bestPulses && !marked) continue;
     Vec2 at = middle(button.bounds());
     float d = at.x * at.x + at.y * at.y;
-    if (!best || d < bestDistance) {
-      best = HintPlan{button.name(), at, at, true};
+    if (!best || (marked && !bestPulses) || d < bestDistance) {
+      best = HintPlan{button.name(), button.name(), at, at, true};
       bestDistance = d;
+      bestPulses = marked;
     }
   }
   return best;

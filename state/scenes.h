@@ -19,6 +19,14 @@ inline constexpr int kCount = 6;
 inline constexpr std::string_view kSceneScript[kCount] = {"MainMenu", "GameLoading", "Scene_01",
                                                           "Scene_02", "Scene_03",    "End"};
 
+/// The scene a child usually goes on to from this one (the end screen's
+/// replay goes through the loading screen again), or -1 for an index out of
+/// range. The window rasterises its sprites ahead, in idle time.
+constexpr int nextScene(int index) {
+  constexpr int kNext[kCount] = {kLevel1, kLevel2, kLoading, kLevel3, kEnd, kLoading};
+  return index >= 0 && index < kCount ? kNext[index] : -1;
+}
+
 /// The level script of a build index, or empty for scenes that are not levels.
 constexpr std::string_view levelScript(int index) {
   return index >= kLevel1 && index <= kLevel3 ? kSceneScript[index] : std::string_view{};

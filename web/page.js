@@ -153,6 +153,7 @@
   // [SECTION] Play: shown once the game runs behind it.
   let ready = false;
   function showStart() {
+    keepForOffline();
     if (ready) return;
     ready = true;
     showProgress();
@@ -227,11 +228,15 @@
   };
 
   // [SECTION] Offline: after one visit the game loads with no network.
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((error) => {
-        console.warn('service worker not registered: ' + (error && error.message ? error.message : error));
-      });
+  // The worker is registered once the game runs: every file the page needs
+  // has arrived by then and sits in the browser's HTTP cache, where the
+  // worker's install finds it, so nothing is downloaded twice (sw.js).
+  let offlineAsked = false;
+  function keepForOffline() {
+    if (offlineAsked || !('serviceWorker' in navigator)) return;
+    offlineAsked = true;
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('service worker not registered: ' + (error && error.message ? error.message : error));
     });
   }
 })();

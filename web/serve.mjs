@@ -3,11 +3,17 @@
 // Node.js: the built page, game and assets from one folder, gzipped when the
 // browser accepts it, never anything outside that folder.
 //
-//   node web/serve.mjs [--root DIR] [--port N] [--host H]
+//   node web/serve.mjs [--root DIR] [--port N] [--host H] [--max-age S] [--log]
 //
 // DIR defaults to build-web/ next to this file's folder, N to 8080 (0 picks
 // a free port), H to 127.0.0.1. Once listening it prints
 // "serving DIR on http://HOST:PORT/" (with the real port).
+//
+// Files go out with "Cache-Control: no-cache" (every load asks again, handy
+// while developing), or with --max-age S as an ordinary web host sends them,
+// "public, max-age=S", which lets the browser keep them S seconds. --log
+// prints one line per answer, "request {JSON}" with the method, path,
+// status and the body's bytes as sent: what crossed the network.
 import { createServer } from 'node:http';
 import { promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -35,20 +41,24 @@ const TYPES = {
 const STORED = new Set(['.png', '.ico']);
 
 function usage() {
-  return 'usage: node serve.mjs [--root DIR] [--port N] [--host H]\n';
+  return 'usage: node serve.mjs [--root DIR] [--port N] [--host H] [--max-age S] [--log]\n';
 }
 
 function parseArgs(argv) {
   const here = path.dirname(fileURLToPath(import.meta.url));
-  const options = { root: path.resolve(here, '..', 'build-web'), port: 8080, host: '127.0.0.1' };
+  const options = { root: path.resolve(here, '..', 'build-web'), port: 8080, host: '127.0.0.1', maxAge: null, log: false };
   for (let i = 0; i < argv.length; i += 1) {
     const arg = argv[i];
     if (arg === '-h' || arg === '--help') {
       process.stdout.write(usage());
       process.exit(0);
     }
+    if (arg === '--log') {
+      options.log = true;
+      continue;
+    }
     const value = argv[i + 1];
-    const problem = !['--root', '--port', '--host'].includes(arg) ? `unknown option "${arg}"`
+    const problem = !['--root', '--port', '--host', '--max-age'].includes(arg) ? `unknown option "${arg}"`
       : value === undefined ? `${arg} needs a value` : '';
     if (problem) {
       process.stderr.write(`serve: ${problem}\n${usage()}`);
@@ -57,6 +67,13 @@ function parseArgs(argv) {
     i += 1;
     if (arg === '--root') options.root = path.resolve(value);
     if (arg === '--host') options.host = value;
+    if (arg === '--max-age') {
+      if (!/^\d+$/.test(value)) {
+        process.stderr.write(`serve: --max-age needs a whole number of seconds, not "${value}"\n`);
+        process.exit(2);
+      }
+      options.maxAge = Number(value);
+    }
     if (arg === '--port') {
       const port = Number(value);
       if (!/^\d+$/.test(value) || port > 65535) {
@@ -135,31 +152,45 @@ function sendStatus(response, status) {
   response.end(`${status} ${text}\n`);
 }
 
+// One line per answer with --log: what crossed the network.
+function logAnswer(options, request, status, bytes) {
+  if (!options.log) return;
+  const line = { method: request.method, path: (request.url || '/').split('?')[0], status, bytes };
+  process.stdout.write(`request ${JSON.stringify(line)}\n`);
+}
+
 async function handle(options, realRoot, request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
     response.setHeader('Allow', 'GET, HEAD');
     sendStatus(response, 405);
+    logAnswer(options, request, 405, 0);
     return;
   }
   const urlPath = (request.url || '/').split('?')[0].split('#')[0];
   const found = await resolveFile(options.root, realRoot, urlPath);
   if (!found.file) {
     sendStatus(response, found.status);
+    logAnswer(options, request, found.status, 0);
     return;
   }
   const { file, stat } = found;
   const extension = path.extname(file).toLowerCase();
   const headers = {
     'Content-Type': TYPES[extension] || 'application/octet-stream',
-    'Cache-Control': 'no-cache',
+    'Cache-Control': options.maxAge === null ? 'no-cache' : `public, max-age=${options.maxAge}`,
     'Last-Modified': stat.mtime.toUTCString(),
     ETag: `W/"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`,
     'X-Content-Type-Options': 'nosniff',
     Vary: 'Accept-Encoding',
   };
-  if (request.headers['if-none-match'] === headers.ETag) {
+  const since = Date.parse(String(request.headers['if-modified-since'] || ''));
+  const unchanged = request.headers['if-none-match']
+    ? request.headers['if-none-match'] === headers.ETag
+    : !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since;
+  if (unchanged) {
     response.writeHead(304, headers);
     response.end();
+    logAnswer(options, request, 304, 0);
     return;
   }
   let body = !STORED.has(extension) && acceptsGzip(request) ? await gzippedBody(file, stat) : null;
@@ -168,6 +199,7 @@ async function handle(options, realRoot, request, response) {
   headers['Content-Length'] = body.length;
   response.writeHead(200, headers);
   response.end(request.method === 'HEAD' ? undefined : body);
+  logAnswer(options, request, 200, request.method === 'HEAD' ? 0 : body.length);
 }
 
 async function main() {

@@ -3,20 +3,29 @@
 // (added to a home screen, played on a plane). Files come from the cache
 // first; a new build gets a new cache and the old ones are removed.
 //
+// One download, not two: the page registers this worker once the game runs,
+// when the browser's HTTP cache already holds everything the page fetched,
+// and the install reads the files through that cache. Only what the page
+// did not fetch (the home-screen icons, say) crosses the network here, once.
+// The folder's own address ("./") is not in the list: a navigation falls
+// back to index.html, and a host that does not serve folder addresses still
+// gets the offline mode.
+//
 // scripts/build-web rewrites the next two lines with the build's content
 // hash and its real file list.
 const BUILD = "dev";
-const FILES = ["./", "./index.html", "./page.css", "./page.js", "./bus-workshop.js", "./bus-workshop.wasm", "./bus-workshop.data", "./manifest.webmanifest", "./icons/icon.svg", "./icons/icon-192.png", "./icons/icon-512.png", "./turn-device.svg"];
+const FILES = ["./index.html", "./page.css", "./page.js", "./bus-workshop.js", "./bus-workshop.wasm", "./bus-workshop.data", "./manifest.webmanifest", "./icons/icon.svg", "./icons/icon-192.png", "./icons/icon-512.png", "./turn-device.svg"];
 
 const PREFIX = 'bus-workshop-';
 const CACHE = PREFIX + BUILD;
 
 self.addEventListener('install', (event) => {
-  // All or nothing: a half-cached build would not start offline. "reload"
-  // skips the browser's HTTP cache, so the files are this build's.
+  // All or nothing: a half-cached build would not start offline. The
+  // default cache mode takes the copies the page just used (the same
+  // build's) and asks the network only for what is missing or stale.
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+      .then((cache) => cache.addAll(FILES))
       .then(() => self.skipWaiting()),
   );
 });
@@ -40,7 +49,13 @@ async function respond(request) {
     const page = await cache.match('./index.html');
     if (page) return page;
   }
-  return fetch(request);
+  // Not cached yet (a file the install has not reached): kept as it passes.
+  const response = await fetch(request);
+  const file = './' + new URL(request.url).pathname.slice(new URL(self.registration.scope).pathname.length);
+  if (response.ok && response.type === 'basic' && FILES.includes(file)) {
+    cache.put(file, response.clone()).catch(() => {});
+  }
+  return response;
 }
 
 self.addEventListener('fetch', (event) => {

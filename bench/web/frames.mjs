@@ -5,13 +5,28 @@
 //   - during level 1 (from its start to the end of the first repair, the
 //     sandpaper rubbed on by touch): the share of frames whose work took over
 //     16.7 ms, the share of frame intervals over 20 ms (a missed display
-//     refresh), and the 50th/99th percentile of the work.
+//     refresh), and the 50th/99th percentile of the work;
+//   - a first visit (served with an ordinary host's cache headers): the
+//     bytes that crossed the network and the most times one file was sent,
+//     beside the bare page's;
+//   - the longest frame of game work at the three level starts (play ->
+//     level 1's tool rack, the loading screen -> 6 s into level 2, level 2
+//     -> 6 s into level 3), beside the bare page's longest frame.
 // Run: bash scripts/build-web && (cd tests/web && npm ci) && node bench/web/frames.mjs [--rate 4] [--device phone]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import fs from 'node:fs';
 
-import { GamePage, launchBrowser, serve, viewports, repoRoot } from '../../tests/web/game_page.mjs';
+import {
+  GamePage,
+  firstVisit,
+  launchBrowser,
+  levelStarts,
+  offlineFiles,
+  serve,
+  viewports,
+  repoRoot,
+} from '../../tests/web/game_page.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
@@ -53,17 +68,25 @@ async function slowed(context, url) {
 }
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const server = await serve();
+const server = await serve(undefined, { maxAge: 3600 });
 // The bare page is served from its own folder by the same server code.
-const bareServer = await serve(here);
+const bareServer = await serve(here, { maxAge: 3600 });
 const browser = await launchBrowser();
 try {
   // Baseline: the bare page for ten seconds.
   const bareContext = await browser.newContext(contextOptions);
   const bare = await slowed(bareContext, `${bareServer.url}/bare.html`);
   await bare.page.waitForTimeout(10000);
-  const base = summary(await bare.stats());
+  const bareStats = await bare.stats();
+  const base = summary(bareStats);
+  const bareLongest = Math.max(...bareStats.work);
   await bareContext.close();
+  const bareVisit = await firstVisit(browser, bareServer, `${bareServer.url}/bare.html`, { rate });
+  const visit = await firstVisit(browser, server, `${server.url}/index.html`, {
+    rate,
+    offlineFiles: offlineFiles().length,
+  });
+  const mostSends = (v) => Math.max(0, ...Object.values(v.perPath));
 
   // The game: menu, play, level 1's first repair by touch.
   const context = await browser.newContext(contextOptions);
@@ -97,6 +120,18 @@ try {
   const level = summary(all, Math.max(0, framesBefore - Math.max(0, all.frames - all.work.length)));
   await context.close();
 
+  // The three level starts, from a settled menu.
+  const startsContext = await browser.newContext(contextOptions);
+  const starter = await slowed(startsContext, `${server.url}/index.html?trace`);
+  await starter.waitScene(0, { ms: 60000 });
+  await starter.startTap();
+  await starter.waitFor('the menu to settle', (e) => e.ev === 'sequence' && e.obj === 'MainMenu' && e.op === 'end', {
+    ms: 60000,
+  });
+  await starter.page.waitForTimeout(800);
+  const starts = await levelStarts(starter);
+  await startsContext.close();
+
   const pct = (x) => `${(100 * x).toFixed(1)} %`;
   const lines = [
     `web build, ${device} viewport at ${contextOptions.deviceScaleFactor} device pixels per CSS pixel, CPU slowed ${rate}x (headless Chromium, software GL)`,
@@ -105,6 +140,13 @@ try {
     `level 1 (start to first repair): ${level.frames} frames, work over 16.7 ms ${pct(level.overBudget)}, intervals over 20 ms ${pct(level.missed)} (bare page ${pct(base.missed)})`,
     `level 1 work p50 ${level.workP50.toFixed(2)} ms, p99 ${level.workP99.toFixed(2)} ms; bare page p50 ${base.workP50.toFixed(3)} ms`,
     `median frame interval: level 1 ${level.intervalP50.toFixed(1)} ms, bare page ${base.intervalP50.toFixed(1)} ms`,
+    `first visit: ${visit.bytes} bytes in ${visit.requests.length} answers, a file sent at most ${mostSends(visit)} time(s); ` +
+      `bare page ${bareVisit.bytes} bytes in ${bareVisit.requests.length} (ratio ${(visit.bytes / bareVisit.bytes).toFixed(1)})`,
+    ...Object.entries(starts).map(
+      ([name, f]) =>
+        `${name} start: longest frame of game work ${f.longestMs.toFixed(1)} ms over ${f.frames} frames; ` +
+        `bare page's longest ${bareLongest.toFixed(2)} ms (ratio ${(f.longestMs / bareLongest).toFixed(0)})`,
+    ),
   ];
   console.log(lines.join('\n'));
   const out = path.join(repoRoot, 'build-web', 'bench-frames.txt');

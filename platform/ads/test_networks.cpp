@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "platform/ads/test_ad_overlay.h"
@@ -225,9 +226,13 @@ void TestAdNetworks::answerLoad(const std::shared_ptr<AdCore>& ad, const std::op
     case AdKind::RewardedInterstitial:
       if (auto done = ad->loadDone) done(ad, std::nullopt);
       break;
-    case AdKind::Native:
-      ad->nativeLoaded.raise(sender, {std::make_shared<NativeAd>(nativeCreative())});
+    case AdKind::Native: {
+      auto native = std::make_shared<NativeAd>(nativeCreative());
+      std::erase_if(natives_, [](const Native& n) { return n.ad.expired() || n.core.expired(); });
+      natives_.push_back({ad, native});
+      ad->nativeLoaded.raise(sender, {native});
       break;
+    }
     default:
       ad->loaded.raise(sender, {});
       break;
@@ -405,10 +410,28 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
   // follows it, reaches neither the scene nor a card.
   if (e.action == PointerAction::Down && runtime_.bannerStrip() && p.y > cam.halfHeight) {
     pressInStrip_ = true;
+    runtime_.pressTaken(loadedBanner() != nullptr);
     return true;
   }
   if (pressInStrip_) {
-    if (e.action == PointerAction::Up) pressInStrip_ = false;
+    if (e.action == PointerAction::Up) {
+      pressInStrip_ = false;
+      // A tap on a loaded banner is its click: a grown-up says yes first.
+      std::shared_ptr<AdCore> banner = loadedBanner();
+      if (banner && p.y > cam.halfHeight) clickThrough(banner);
+    }
+    return true;
+  }
+  // A press on a native ad's face (the parts the game registered) is the
+  // ad's, and a tap there is its click.
+  if (!shown_ && e.action == PointerAction::Down) pressOnNative_ = nativeUnder(world);
+  if (!shown_ && pressOnNative_) {
+    if (e.action == PointerAction::Down) runtime_.pressTaken(true);
+    if (e.action == PointerAction::Up) {
+      std::shared_ptr<AdCore> native = pressOnNative_;
+      pressOnNative_ = nullptr;
+      if (nativeUnder(world) == native) clickThrough(native);
+    }
     return true;
   }
   // A finger still down when the ad went lifts on the scene, which ignores
@@ -420,6 +443,8 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
       pressOnAd_ = true;
       pressOnClose_ = closable() && contains(layout.closeHit, p);
       pressOnPicture_ = contains(layout.picture, p);
+      runtime_.pressTaken(pressOnClose_ ||
+                          (pressOnPicture_ && shown_->ad && shown_->ad->sender.kind == AdKind::Interstitial));
       return true;
     case PointerAction::Move:
       return true;
@@ -434,18 +459,67 @@ bool TestAdNetworks::filterPointer(const PointerEvent& e, Vec2 world) {
         close(true);
       } else if (onPicture && shown_->ad && shown_->ad->sender.kind == AdKind::Interstitial &&
                  !shown_->leftApplication) {
-        // Tapping the picture is the ad's click. Nothing opens: it is reported once.
-        shown_->leftApplication = true;
-        std::shared_ptr<AdCore> ad = shown_->ad;
-        queue(0.0, [this, ad] {
-          primaryLine("event", "leftApplication", *ad).write(runtime_);
-          ad->leavingApplication.raise(ad->sender, {});
-        });
+        // Tapping the picture is the ad's click, once a grown-up has said yes.
+        clickThrough(shown_->ad);
       }
       return true;
     }
   }
   return true;
+}
+
+std::shared_ptr<AdCore> TestAdNetworks::loadedBanner() const {
+  for (const std::weak_ptr<AdCore>& w : banners_) {
+    std::shared_ptr<AdCore> b = w.lock();
+    if (b && b->state == AdCore::State::Loaded) return b;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<AdCore> TestAdNetworks::nativeUnder(Vec2 world) const {
+  for (const Native& n : natives_) {
+    std::shared_ptr<AdCore> core = n.core.lock();
+    std::shared_ptr<NativeAd> ad = n.ad.lock();
+    if (!core || !ad || core->state == AdCore::State::Destroyed) continue;
+    std::vector<ObjectId> parts = ad->imageObjects();
+    for (ObjectId id : {ad->iconObject(), ad->adChoicesObject(), ad->headlineObject(), ad->callToActionObject(),
+                        ad->advertiserObject()})
+      parts.push_back(id);
+    // The panel's face: the box round every part that shows.
+    std::optional<Rect> face;
+    for (ObjectId id : parts) {
+      if (id.isNull() || !runtime_.alive(id) || !runtime_.activeInHierarchy(id)) continue;
+      Rect b = runtime_.bounds(id);
+      if (!face) {
+        face = b;
+      } else {
+        face = Rect{std::min(face->minX, b.minX), std::min(face->minY, b.minY), std::max(face->maxX, b.maxX),
+                    std::max(face->maxY, b.maxY)};
+      }
+    }
+    if (face && face->contains(world)) return core;
+  }
+  return nullptr;
+}
+
+void TestAdNetworks::clickThrough(const std::shared_ptr<AdCore>& ad) {
+  std::weak_ptr<AdCore> weak = ad;
+  bool fullScreen = shown_ && shown_->ad == ad;
+  runtime_.askBeforeLeaving(std::string("ad:") + adKindName(ad->sender.kind), [this, weak, fullScreen] {
+    std::shared_ptr<AdCore> clicked = weak.lock();
+    if (!clicked || clicked->state == AdCore::State::Destroyed) return;
+    bool onScreen = shown_ && shown_->ad == clicked;
+    if (fullScreen && !onScreen) return;  // the card went while the grown-up answered
+    if (onScreen) {
+      if (shown_->leftApplication) return;  // reported once
+      shown_->leftApplication = true;
+    }
+    // Nothing opens: the click is reported as the network would.
+    queue(0.0, [this, clicked] {
+      primaryLine("event", "leftApplication", *clicked).write(runtime_);
+      clicked->leavingApplication.raise(clicked->sender, {});
+    });
+  });
 }
 
 // [SECTION] Kivra

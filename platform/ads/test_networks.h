@@ -17,14 +17,20 @@
 //   takes every pointer event while up; after the close delay it counts as
 //   watched (rewards are earned) and its close button shows; a tap on it
 //   closes the ad (from the close delay on, at most 5 s). A tap on the
-//   picture of an interstitial counts as leaving the application (nothing
-//   opens). With auto-close set it closes itself after that many seconds
-//   (the simulator uses 5).
+//   picture of an interstitial is the ad's click: it goes through the
+//   runtime's leave guard (the parental gate) and only once that lets it
+//   through counts as leaving the application (nothing opens). With auto-close set it closes itself after that many
+//   seconds (the simulator uses 5).
 // BANNERS: from the moment a banner is created until no banner is left
 //   undestroyed, the runtime keeps a banner strip above the scene
 //   (Runtime::setBannerStrip), so the scene never moves when a banner loads
 //   or fails; the banner is drawn in that strip while loaded. A press in the
-//   strip reaches nothing: neither the scene nor a card.
+//   strip reaches neither the scene nor a card; a tap on a loaded banner is
+//   its click, through the leave guard as an interstitial's.
+// NATIVE ADS: the box round the scene objects the game registered for a
+//   native ad's parts, while any shows, is the ad's face: a press there
+//   reaches neither the scene nor a card, and a tap there is the ad's click,
+//   through the leave guard too.
 // EVENTS: queued, then delivered by pump() in time order; each SDK call and
 //   each delivered event is one "ad" line in the trace.
 #pragma once
@@ -109,6 +115,11 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   void markWatched();
   void refreshOverlay();
   bool filterPointer(const PointerEvent& e, Vec2 world);
+  std::shared_ptr<AdCore> loadedBanner() const;
+  /// The native ad whose face (its registered parts) lies under a point.
+  std::shared_ptr<AdCore> nativeUnder(Vec2 world) const;
+  /// The ad's click: through the runtime's leave guard, then reported.
+  void clickThrough(const std::shared_ptr<AdCore>& ad);
   bool closable() const;
   bool placementReady(const std::string& placementId) const;
   void kivraEvent(const std::string& op, const std::string& placement, std::function<void(KivraListener&)> call,
@@ -131,6 +142,13 @@ class TestAdNetworks final : public PrimaryNetwork, public KivraNetwork {
   bool pressOnAd_ = false;  // the press began on the ad
   bool pressOnClose_ = false;
   bool pressOnPicture_ = false;
+  // Native ads delivered, and the one a press began on.
+  struct Native {
+    std::weak_ptr<AdCore> core;
+    std::weak_ptr<NativeAd> ad;
+  };
+  std::vector<Native> natives_;
+  std::shared_ptr<AdCore> pressOnNative_;
 
   std::vector<KivraListener*> listeners_;
   bool kivraInitialized_ = false;

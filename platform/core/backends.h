@@ -51,7 +51,9 @@ struct PointerEvent {
 // sizes (corner, text) are in the same units.
 struct OverlayItem {
   enum class Kind { Box, Image, Text };
-  enum class Space { Scene, Banner };
+  // Window: scene units, but drawn over the whole window, past the scene's
+  // own area (the bars beside or above it included).
+  enum class Space { Scene, Banner, Window };
   Kind kind = Kind::Box;
   Space space = Space::Scene;
   Rect area;
@@ -114,6 +116,10 @@ class FrameObserver {
   /// A press got past the filters onto `pressed` (null: empty space),
   /// before the pressed object's scripts hear it.
   virtual void pressReached(ObjectId pressed) { (void)pressed; }
+  /// A press a panel in front of the scene took for itself (the parental
+  /// gate, an ad): `works` when something will happen (a key, a close
+  /// button, an ad's content), false for a press on nothing that answers.
+  virtual void pressTaken(bool works) { (void)works; }
   /// The scripts' update and the scheduler have run; tweens come next.
   virtual void scriptsRan(double dt) { (void)dt; }
 };

@@ -20,6 +20,7 @@ namespace bw {
 // back, or tap a button.
 struct HintPlan {
   std::string target;  // the area or button it points at (traced)
+  std::string object;  // what the child moves or presses: the tool, or the button (traced)
   Vec2 from;           // world units
   Vec2 to;
   bool tap = false;  // tap at `to`; `from` is not used

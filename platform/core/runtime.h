@@ -184,6 +184,20 @@ class Runtime {
   void setUrlGuard(std::function<void(const std::string& url)> guard) { urlGuard_ = std::move(guard); }
   /// Leave now: trace the address and hand it to the opener.
   void leaveFor(const std::string& url);
+  /// Something other than a script's address would take the child out of
+  /// the game (an ad's click, named by `what`): the leave guard (the parental
+  /// gate) runs `through` only once a grown-up has said yes; with no guard it
+  /// runs now.
+  void askBeforeLeaving(const std::string& what, std::function<void()> through) {
+    if (leaveGuard_) {
+      leaveGuard_(what, std::move(through));
+    } else if (through) {
+      through();
+    }
+  }
+  void setLeaveGuard(std::function<void(const std::string& what, std::function<void()> through)> guard) {
+    leaveGuard_ = std::move(guard);
+  }
 
   // [SECTION] Sequences and scheduler
   void runSequence(ScriptComponent& owner, std::string_view name, Sequence seq);
@@ -218,6 +232,10 @@ class Runtime {
   /// its registration or removes itself first.
   void addObserver(FrameObserver& observer);
   void removeObserver(FrameObserver& observer);
+  /// A pointer filter took a press: tell the observers (FrameObserver::pressTaken).
+  void pressTaken(bool works) {
+    tellObservers([&](FrameObserver& o) { o.pressTaken(works); });
+  }
   void setMultiTouch(bool enabled) { multiTouch_ = enabled; }
   bool multiTouch() const { return multiTouch_; }
   bool pointerHeld() const { return pointerDown_; }
@@ -347,6 +365,7 @@ class Runtime {
   std::array<PointerFilter, kOverlayLayers> pointerFilters_;
   std::vector<FrameObserver*> observers_;
   std::function<void(const std::string&)> urlGuard_;
+  std::function<void(const std::string&, std::function<void()>)> leaveGuard_;
   std::vector<PointerEvent> input_;
   bool pointerDown_ = false;
   bool pressFrameDone_ = false;  // the drag call starts the frame after the press

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace bw {
 namespace {
@@ -149,6 +151,80 @@ void buildDrawList(const Runtime& rt, const Rect& visible, const AspectFn& aspec
     if (a.sceneOrder != b.sceneOrder) return a.sceneOrder < b.sceneOrder;
     return a.sub < b.sub;
   });
+}
+
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// FNV-1a over 64 bits, fed field by field.
+struct Signature {
+  uint64_t h = 14695981039346656037ull;
+  void bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  void add(float f) {
+    uint32_t bits = 0;  // the float's own bits (no std::bit_cast in the web build's library)
+    std::memcpy(&bits, &f, sizeof bits);
+    add(bits);
+  }
+  void add(uint32_t v) { bytes(&v, sizeof v); }
+  void add(const std::string* s) {
+    if (!s) return add(uint32_t{0xffffffffu});
+    add(static_cast<uint32_t>(s->size()));
+    bytes(s->data(), s->size());
+  }
+};
+
+void addImages(const ObjectDesc& o, Vec2 scale, std::vector<SceneImage>& out) {
+  Vec2 s{scale.x * std::fabs(o.scale.x), scale.y * std::fabs(o.scale.y)};
+  auto add = [&](const std::string& image, Vec2 size) {
+    if (!image.empty()) out.push_back({image, {size.x * s.x, size.y * s.y}});
+  };
+  if (o.sprite) {
+    add(o.sprite->image, o.sprite->size);
+    for (const SpriteFrame& f : o.sprite->frames) add(f.image, f.size);
+  }
+  if (o.rawImage) add(o.rawImage->image, o.rawImage->size);
+  for (const ObjectDesc& c : o.children) addImages(c, s, out);
+}
+
+}  // namespace
+
+uint64_t frameSignature(const std::vector<DrawItem>& items, const std::vector<const OverlayItem*>& overlay) {
+  Signature sig;
+  for (const DrawItem& i : items) {
+    sig.add(static_cast<uint32_t>(i.kind));
+    for (const Vec2& v : i.quad) {
+      sig.add(v.x);
+      sig.add(v.y);
+    }
+    sig.add(i.color.r);
+    sig.add(i.color.g);
+    sig.add(i.color.b);
+    sig.add(i.color.a);
+    sig.add(i.image);
+    sig.add(i.text);
+    sig.add(i.capHeight);
+    sig.add(i.rasterUnits);
+  }
+  for (const OverlayItem* o : overlay) {
+    sig.add(static_cast<uint32_t>(o->kind) * 2u + static_cast<uint32_t>(o->space));
+    for (float f : {o->area.minX, o->area.minY, o->area.maxX, o->area.maxY, o->color.r, o->color.g, o->color.b,
+                    o->color.a, o->corner, o->textSize})
+      sig.add(f);
+    sig.add(&o->image);
+    sig.add(&o->text);
+  }
+  return sig.h;
+}
+
+std::vector<SceneImage> sceneImages(const SceneDesc& scene) {
+  std::vector<SceneImage> out;
+  for (const ObjectDesc& o : scene.objects) addImages(o, {1.0f, 1.0f}, out);
+  return out;
 }
 
 }  // namespace bw

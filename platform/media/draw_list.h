@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/runtime.h"
+#include "platform/core/scene_desc.h"
 
 namespace bw {
 
@@ -41,6 +42,26 @@ using AspectFn = std::function<float(const std::string& image)>;
 /// Fill `out` with what the runtime shows this frame, back to front. Items
 /// wholly outside `visible` (world units) are left out.
 void buildDrawList(const Runtime& rt, const Rect& visible, const AspectFn& aspect, std::vector<DrawItem>& out);
+
+/// A 64-bit summary of what a frame draws: each item's kind, quad, colour,
+/// image and text (by content) and sizes, in order, then each overlay item
+/// the same way. Two frames with the same signature (and the same layout
+/// and background) show the same picture (the chance that two different
+/// frames share one is 2^-64), so a frame like the one before need not be
+/// drawn again.
+uint64_t frameSignature(const std::vector<DrawItem>& items, const std::vector<const OverlayItem*>& overlay);
+
+/// An image a scene shows, and its size in world units as authored (scales
+/// of the object and its parents included; a turn does not change it).
+struct SceneImage {
+  std::string image;
+  Vec2 size;
+};
+
+/// Every image the scene's objects show as authored, inactive ones and
+/// sprite frames included (a rack of tools arrives later): what to have
+/// rasterised before the scene starts. Particles are left out.
+std::vector<SceneImage> sceneImages(const SceneDesc& scene);
 
 /// The part of the world the camera shows in a 16:9 design area.
 Rect visibleWorld(const Camera& camera);

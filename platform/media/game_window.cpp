@@ -126,6 +126,8 @@ bool GameWindow::pumpEvents(Runtime& rt) {
         running = false;
         break;
       case SDL_WINDOWEVENT:
+        // Shown, exposed, resized, restored...: the picture is drawn afresh.
+        dirty_ = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateArea(&rt);
         // A pointer held while the window loses focus would otherwise stay
         // down for ever: let go of it.
@@ -174,16 +176,35 @@ bool GameWindow::pumpEvents(Runtime& rt) {
   return running;
 }
 
-void GameWindow::draw(const Runtime& rt) {
+bool GameWindow::changed(const Runtime& rt) {
   // A banner configured this frame takes its strip at once; the camera (for
   // the pointer) follows at the next pumpEvents, before any input is read.
   layout_ = layoutScreen(outputW_, outputH_, rt.bannerStrip());
   area_ = layout_.view;
-  renderer_->draw(rt, layout_);
+  if (nextScene_) {
+    if (const SceneDesc* next = nextScene_(rt)) renderer_->prepareScene(*next, layout_);
+  }
+  return renderer_->changed(rt, layout_) || dirty_;
+}
+
+bool GameWindow::draw(const Runtime& rt) {
+  layout_ = layoutScreen(outputW_, outputH_, rt.bannerStrip());
+  area_ = layout_.view;
+  presentDue_ = renderer_->draw(rt, layout_);
+  drawTried_ = true;
+  if (presentDue_) dirty_ = false;
+  return presentDue_;
 }
 
 void GameWindow::swap() {
-  SDL_RenderPresent(sdl_);
+  if (presentDue_) {
+    SDL_RenderPresent(sdl_);
+  } else if (!drawTried_) {
+    // Nothing drawn: the sprites on their way get their turn instead.
+    renderer_->images().update();
+  }
+  presentDue_ = false;
+  drawTried_ = false;
 #ifndef __EMSCRIPTEN__
   uint64_t now = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,12 +47,23 @@ class GameWindow {
   /// Handle every pending event: pointer events go to the runtime, F11
   /// toggles fullscreen. Returns false once the player has closed the window.
   bool pumpEvents(Runtime& rt);
-  /// Draw the runtime's frame (not on screen yet).
-  void draw(const Runtime& rt);
-  /// Show what draw() drew. On the desktop this waits for the display's
-  /// vsync (or paces itself to the refresh rate where vsync is not honoured);
-  /// in a browser the page's animation frames pace the game instead.
+  /// Whether this frame would show anything new (Renderer::changed; a
+  /// window event such as an expose or a resize counts too). The loop
+  /// draws only then: a settled picture (an ad card waiting for its close,
+  /// a still scene) costs no drawing and no present.
+  bool changed(const Runtime& rt);
+  /// Draw the runtime's frame (not on screen yet); false when the window
+  /// keeps its last picture instead (see Renderer::draw).
+  bool draw(const Runtime& rt);
+  /// Show what draw() drew this frame, if it drew. On the desktop this
+  /// waits for the display's vsync (or paces itself to the refresh rate
+  /// where vsync is not honoured or nothing was presented); in a browser the
+  /// page's animation frames pace the game instead.
   void swap();
+  /// The scene that comes after the current one, whose sprites are
+  /// rasterised in the frames' idle time before it starts (see
+  /// Renderer::prepareScene); nullptr for none.
+  void setNextScene(std::function<const SceneDesc*(const Runtime&)> next) { nextScene_ = std::move(next); }
   void toggleFullscreen();
 
   /// Open a web address in the system's browser.
@@ -84,6 +96,10 @@ class GameWindow {
   int windowW_ = 0;  // window points (differ on high-density screens)
   int windowH_ = 0;
   bool videoStarted_ = false;
+  bool dirty_ = true;        // a window event asks for a fresh picture
+  bool presentDue_ = false;  // draw() drew this frame
+  bool drawTried_ = false;   // draw() ran this frame (and did the cache's work)
+  std::function<const SceneDesc*(const Runtime&)> nextScene_;
   uint64_t lastPresent_ = 0;  // performance counter
 };
 

@@ -18,6 +18,7 @@
 
 #include "platform/core/log.h"
 #include "platform/io/bounded_file.h"
+#include "platform/media/svg_strips.h"
 
 namespace bw {
 namespace {
@@ -27,7 +28,15 @@ constexpr int kPreviewOctaves = 2;               // a preview is rasterised at 1
 constexpr int kMinPreviewWidth = 8;              // pixels
 [[maybe_unused]] constexpr int kMaxWorkers = 4;  // background rasterising threads
 constexpr double kMainThreadBudgetMs = 4.0;      // per frame, for background jobs where there are no threads
-constexpr int64_t kEvictEvery = 60;              // frames between eviction sweeps
+// Per frame, where there are no threads, while the frame waits for an image
+// it cannot draw yet: the last picture stays up meanwhile, and a phone's
+// frame of game work stays well under 50 ms with the CPU four times slower.
+constexpr double kCatchUpBudgetMs = 12.0;
+// Where there are no threads, a larger SVG raster is made in bands of about
+// this many pixels, one band per turn (a phone with its CPU four times
+// slower makes one in about 10 ms), so no frame waits for a whole background.
+constexpr int kBandPixels = 40 * 1024;
+constexpr int64_t kEvictEvery = 60;  // frames between eviction sweeps
 
 // A raster serves a draw when the draw is no larger than it (never blurred by
 // enlarging) and at least half its size (not shrunk far enough to shimmer).
@@ -104,7 +113,9 @@ struct ImageCache::Pool {
     bool svg = true;
     int bucket = 0;
     int width = 0;
-    bool urgent = false;
+    bool urgent = false;                // the frame waits for it
+    bool soon = false;                  // ahead of the rest of the queue, but nothing waits
+    std::shared_ptr<SvgStrips> strips;  // made band by band (no threads), else all at once
   };
   struct Done {
     Image* image = nullptr;
@@ -142,6 +153,10 @@ struct ImageCache::Pool {
       if (job.urgent) {
         ++urgentLeft;
         jobs.push_front(std::move(job));
+      } else if (job.soon) {
+        // Behind the urgent jobs, ahead of everything else.
+        auto at = std::find_if(jobs.begin(), jobs.end(), [](const Job& j) { return !j.urgent && !j.soon; });
+        jobs.insert(at, std::move(job));
       } else {
         jobs.push_back(std::move(job));
       }
@@ -170,6 +185,14 @@ struct ImageCache::Pool {
       }
       run(job);
     }
+  }
+
+  // Jobs for `img` move ahead of the queue's ordinary jobs (see Job::soon).
+  void promote(const Image* img) {
+    std::lock_guard lock(mutex);
+    auto ordinary = std::find_if(jobs.begin(), jobs.end(), [](const Job& j) { return !j.urgent && !j.soon; });
+    auto mine = std::stable_partition(ordinary, jobs.end(), [&](const Job& j) { return j.image == img; });
+    for (auto j = ordinary; j != mine; ++j) j->soon = true;
   }
 
   // The calling thread helps with urgent jobs until none is left.
@@ -203,7 +226,19 @@ struct ImageCache::Pool {
         jobs.pop_front();
         ++running;
       }
-      run(job);
+      if (job.strips) {
+        // One band per turn; the job goes back to the front until whole.
+        bool whole = job.strips->step();
+        std::lock_guard lock(mutex);
+        --running;
+        if (whole) {
+          done.push_back({job.image, job.bucket, job.strips->take()});
+        } else {
+          jobs.push_front(std::move(job));
+        }
+      } else {
+        run(job);
+      }
       if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs)
         return;
     }
@@ -342,23 +377,22 @@ ImageCache::Image* ImageCache::image(const std::string& name) {
   return raw;
 }
 
-ImageCache::Image* ImageCache::roundedBox(int w, int h, int radius) {
-  w = std::max(1, w);
-  h = std::max(1, h);
-  radius = std::clamp(radius, 0, std::min(w, h) / 2);
+ImageCache::Image* ImageCache::roundedCorners(int radius) {
+  radius = std::max(1, radius);
+  int side = 2 * radius;
   // A key no sprite file can have: file names have no control characters.
   std::string key =
       "\x01"
-      "box:" +
-      std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(radius);
+      "corners:" +
+      std::to_string(radius);
   auto it = images_.find(key);
   if (it != images_.end()) return it->second.get();
   auto img = std::make_unique<Image>();
   img->name = key;
-  img->size = {static_cast<float>(w), static_cast<float>(h)};
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-                    std::to_string(h) + "\"><rect x=\"0\" y=\"0\" width=\"" + std::to_string(w) + "\" height=\"" +
-                    std::to_string(h) + "\" rx=\"" + std::to_string(radius) + "\" ry=\"" + std::to_string(radius) +
+  img->size = {static_cast<float>(side), static_cast<float>(side)};
+  std::string r = std::to_string(radius);
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(side) + "\" height=\"" +
+                    std::to_string(side) + "\"><circle cx=\"" + r + "\" cy=\"" + r + "\" r=\"" + r +
                     "\" fill=\"#ffffff\"/></svg>";
   img->bytes = std::make_shared<const std::string>(std::move(svg));
   Image* raw = img.get();
@@ -431,9 +465,33 @@ void ImageCache::addRaster(Image& img, int bucket, SDL_Surface* surface) {
   img.rasters.push_back(raster);
 }
 
+void ImageCache::queue(Image& img, int bucket, bool urgent, bool soon) {
+  img.pending.push_back(bucket);
+  int width = rasterWidth(img, bucket);
+  Pool::Job job{&img, img.bytes, img.svg, bucket, width, urgent, soon, nullptr};
+  float height = img.size.x > 0.0f ? static_cast<float>(width) * img.size.y / img.size.x : 0.0f;
+  if (!pool_->threaded() && img.svg && static_cast<float>(width) * height > static_cast<float>(kBandPixels)) {
+    job.strips = std::make_shared<SvgStrips>(img.bytes, width, std::max(8, kBandPixels / width));
+  }
+  pool_->push(std::move(job));
+}
+
+void ImageCache::prepare(Image* img, float scale) {
+  if (!img || !pool_) return;  // Exact mode rasterises what a frame draws, when it draws it
+  int b = bucketFor(*img, scale);
+  for (Image::Raster& r : img->rasters) {
+    if (serves(r.bucket, b)) {
+      r.lastUsed = frame_;
+      return;
+    }
+  }
+  if (img->warned || std::any_of(img->pending.begin(), img->pending.end(), [&](int p) { return serves(p, b); })) return;
+  queue(*img, b, false, false);
+}
+
 void ImageCache::collect() {
   if (!pool_) return;
-  if (!pool_->threaded()) pool_->runQueued(kMainThreadBudgetMs);
+  if (!pool_->threaded()) pool_->runQueued(complete_ ? kMainThreadBudgetMs : kCatchUpBudgetMs);
   for (Pool::Done& d : pool_->takeDone()) {
     std::erase(d.image->pending, d.bucket);
     addRaster(*d.image, d.bucket, d.surface);
@@ -441,6 +499,9 @@ void ImageCache::collect() {
 }
 
 void ImageCache::settle() {
+  standIns_ = false;
+  asked_.assign(wantList_.begin(), wantList_.end());
+  bool threads = pool_ && pool_->threaded();
   for (Image* img : wantList_) {
     img->listed = false;
     // Largest first: each new raster serves every smaller draw down to half its size.
@@ -451,26 +512,30 @@ void ImageCache::settle() {
       bool served = std::any_of(img->rasters.begin(), img->rasters.end(),
                                 [&](const Image::Raster& r) { return serves(r.bucket, b); }) ||
                     std::any_of(img->pending.begin(), img->pending.end(), [&](int p) { return serves(p, b); });
-      if (served) continue;
+      if (served) {
+        // Made ahead, but not yet: the frame waits for it, so it goes first.
+        if (pool_ && nothingYet && !threads && !img->pending.empty()) pool_->promote(img);
+        continue;
+      }
       if (mode_ == Mode::Exact || b == kNativeBucket) {
         addRaster(*img, b, rasterise(*img->bytes, img->svg, rasterWidth(*img, b)));
         continue;
       }
-      auto queue = [&](int bucket, bool urgent) {
-        img->pending.push_back(bucket);
-        pool_->push({img, img->bytes, img->svg, bucket, rasterWidth(*img, bucket), urgent});
-      };
       int w = rasterWidth(*img, b);
       float aspect = img->size.x > 0.0f ? img->size.y / img->size.x : 1.0f;
       if (!nothingYet) {
-        queue(b, false);
+        queue(*img, b, false, false);
+      } else if (!threads) {
+        // The main thread makes it soon, at its size: never a blurry
+        // preview; the renderer holds the last picture until it is there.
+        queue(*img, b, false, true);
       } else if (static_cast<float>(w) * static_cast<float>(w) * aspect > static_cast<float>(kPreviewAbovePixels)) {
         int preview = b - kPreviewOctaves * kBucketsPerOctave;
         while (rasterWidth(*img, preview) < kMinPreviewWidth && preview < b) ++preview;
-        queue(preview, true);
-        queue(b, false);
+        queue(*img, preview, true, false);
+        queue(*img, b, false, false);
       } else {
-        queue(b, true);
+        queue(*img, b, true, false);
       }
       nothingYet = false;
     }
@@ -478,11 +543,18 @@ void ImageCache::settle() {
   }
   wantList_.clear();
   if (pool_) pool_->waitUrgent();
+  auto waiting = [](const Image* img) { return img->rasters.empty() && !img->warned; };
+  complete_ = std::none_of(asked_.begin(), asked_.end(), waiting);
   collect();
+  complete_ = std::none_of(asked_.begin(), asked_.end(), waiting);
 }
 
 ImageCache::Found ImageCache::texture(Image* img, float scale) {
-  if (!img || img->rasters.empty()) return {};
+  if (!img) return {};
+  if (img->rasters.empty()) {
+    standIns_ = standIns_ || !img->warned;
+    return {};
+  }
   int b = bucketFor(*img, scale);
   Image::Raster* best = nullptr;
   // The smallest raster that serves this size; until one arrives, the nearest
@@ -498,6 +570,7 @@ ImageCache::Found ImageCache::texture(Image* img, float scale) {
     }
   }
   best->lastUsed = frame_;
+  if (!serves(best->bucket, b)) standIns_ = true;
   return best->where;
 }
 

@@ -18,6 +18,11 @@
 //   preview now and its full raster from worker threads a few frames later,
 //   and a new size is drawn from the nearest existing raster until its own is
 //   ready. The first frame of a scene is then quick, and a resize never stalls.
+//   Without threads (the web build) there is no preview: a new image is
+//   rasterised at its full size on the main thread under a per-frame budget,
+//   and complete() tells the renderer to hold the last picture until every
+//   image the frame needs has a raster. prepare() rasterises, in idle time,
+//   what a scene will draw before it starts, so that wait is rarely seen.
 // ATLAS: rasters up to kAtlasMaxSide pixels share 2048x2048 atlas pages, so
 //   a frame of many sprites draws from a handful of textures (fewer texture
 //   switches; a software GL such as llvmpipe pays dearly for each texture a
@@ -69,8 +74,10 @@ class ImageCache {
 
   /// The record of a sprite file, read on first use; nullptr if it cannot be read.
   Image* image(const std::string& name);
-  /// A white box of w x h pixels with rounded corners of `radius` pixels.
-  Image* roundedBox(int w, int h, int radius);
+  /// A white disc `radius` pixels round, in a 2r x 2r image: the four
+  /// corners of every rounded box of that radius (the rest is a plain fill),
+  /// so a box that grows or moves needs no new raster.
+  Image* roundedCorners(int radius);
   /// Size in the file's own pixels.
   static Vec2 size(const Image& img);
 
@@ -78,10 +85,23 @@ class ImageCache {
   void want(Image* img, float scale);
   /// Rasterise what the frame asked for (see Mode); uploads finished rasters.
   void settle();
+  /// Whether every image asked for since the last settle() has a raster to
+  /// draw (one that cannot be read counts as done).
+  bool complete() const { return complete_; }
+  /// Queue `img` at `scale` to be rasterised in idle time, unless a raster
+  /// that serves it exists (kept from eviction then) or is on its way.
+  void prepare(Image* img, float scale);
+  /// Background work on a frame that draws nothing: runs queued jobs (where
+  /// there are no threads, within the per-frame budget) and uploads them.
+  void update() { collect(); }
   /// The best raster for drawing `img` at `scale` now; no texture if it has none yet.
   Found texture(Image* img, float scale);
   /// End of a frame: drops textures unused for a while.
   void endFrame();
+  /// Whether the frame drew an image from a raster not made for its size
+  /// (a preview, or the nearest while its own is made) or left one out:
+  /// a later frame will look different though nothing moved.
+  bool drewStandIns() const { return standIns_; }
 
   /// Rasters held now, and the textures they live in (tests, the benchmark).
   size_t rasterCount() const;
@@ -98,6 +118,7 @@ class ImageCache {
   int rasterWidth(const Image& img, int bucket) const;
   void addRaster(Image& img, int bucket, SDL_Surface* surface);
   void collect();
+  void queue(Image& img, int bucket, bool urgent, bool soon);
   void fitOutput();
 
   SDL_Renderer* renderer_;
@@ -110,6 +131,9 @@ class ImageCache {
   int64_t frame_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Image>> images_;
   std::vector<Image*> wantList_;
+  std::vector<Image*> asked_;  // the images of the last settle(), for complete()
+  bool complete_ = true;
+  bool standIns_ = false;
   std::vector<std::unique_ptr<Page>> pages_;  // atlas pages; an empty slot once a page goes
   std::unique_ptr<Pool> pool_;
 };

@@ -173,17 +173,12 @@ Renderer::Renderer(SDL_Renderer* target, AssetPaths paths, ImageCache::Mode mode
 
 Renderer::~Renderer() = default;
 
-void Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {
-  const PixelRect& area = layout.view;
+void Renderer::gather(const Runtime& rt, const ScreenLayout& layout) {
   const Camera& cam = rt.camera();
-  ColorMod bg = colorModFor(cam.background);
-  SDL_RenderSetClipRect(target_, nullptr);
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(target_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(target_);
+  const PixelRect& area = layout.view;
+  items_.clear();
+  overlayItems_.clear();
   if (area.w <= 0 || area.h <= 0 || !(cam.halfHeight > 0.0f)) return;
-
-  View v{area, static_cast<float>(area.h) / (2.0f * cam.halfHeight), cam.position};
   ImageCache& images = *images_;
   buildDrawList(
       rt, visibleWorld(cam),
@@ -193,7 +188,55 @@ void Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {
         return s.x > 0.0f ? s.y / s.x : 1.0f;
       },
       items_);
+  for (int l = 0; l < kOverlayLayers; ++l) {
+    auto layer = static_cast<OverlayLayer>(l);
+    for (const OverlayItem& o : rt.overlay(layer)) {
+      if (o.space == OverlayItem::Space::Banner && layout.banner.w <= 0) continue;  // no strip: not shown
+      overlayItems_.push_back(&o);
+    }
+  }
+}
 
+bool Renderer::changed(const Runtime& rt, const ScreenLayout& layout) {
+  gather(rt, layout);
+  return !shown_ || shown_->layout != layout || shown_->background != rt.camera().background ||
+         shown_->signature != frameSignature(items_, overlayItems_) || shown_->standIns;
+}
+
+void Renderer::prepareScene(const SceneDesc& scene, const ScreenLayout& layout) {
+  if (layout.view.h <= 0 || !(scene.camera.halfHeight > 0.0f)) return;
+  if (prepared_ != &scene) {
+    prepared_ = &scene;
+    preparedImages_ = sceneImages(scene);
+  }
+  float ppu = static_cast<float>(layout.view.h) / (2.0f * scene.camera.halfHeight);
+  for (const SceneImage& s : preparedImages_) {
+    ImageCache::Image* img = images_->image(s.image);
+    if (!img) continue;
+    Vec2 px = ImageCache::size(*img);
+    images_->prepare(img, std::max(s.size.x * ppu / std::max(1.0f, px.x), s.size.y * ppu / std::max(1.0f, px.y)));
+  }
+}
+
+bool Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {
+  const PixelRect& area = layout.view;
+  const Camera& cam = rt.camera();
+  gather(rt, layout);
+  shown_.reset();
+  auto clear = [&] {
+    ColorMod bg = colorModFor(cam.background);
+    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(target_);
+  };
+  if (area.w <= 0 || area.h <= 0 || !(cam.halfHeight > 0.0f)) {
+    clear();
+    return true;
+  }
+
+  View v{area, static_cast<float>(area.h) / (2.0f * cam.halfHeight), cam.position};
+  ImageCache& images = *images_;
   // Tell the cache every image and size this frame needs, then let it
   // rasterise them all at once (in parallel where it can).
   resolved_.assign(items_.size(), {});
@@ -223,32 +266,33 @@ void Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {
   auto viewOf = [&](const OverlayItem& o) -> const View& {
     return o.space == OverlayItem::Space::Banner ? bannerView : v;
   };
-  overlayItems_.clear();
-  for (int l = 0; l < kOverlayLayers; ++l) {
-    auto layer = static_cast<OverlayLayer>(l);
-    for (const OverlayItem& o : rt.overlay(layer)) {
-      if (o.space == OverlayItem::Space::Banner && strip.w <= 0) continue;  // no strip: not shown
-      overlayItems_.push_back(&o);
-    }
-  }
   overlayResolved_.assign(overlayItems_.size(), {});
   for (size_t i = 0; i < overlayItems_.size(); ++i)
     prepareOverlay(viewOf(*overlayItems_[i]), *overlayItems_[i], overlayResolved_[i]);
   images.settle();
+  // An image with no raster yet (made on the main thread, a little each
+  // frame): the last picture stays up rather than one with holes in it.
+  if (!images.complete()) return false;
 
+  clear();
   SDL_Rect clip{area.x, area.y, area.w, area.h};
   SDL_Rect stripClip{strip.x, strip.y, strip.w, strip.h};
   SDL_RenderSetClipRect(target_, &clip);
   for (size_t i = 0; i < items_.size(); ++i) drawItem(v, items_[i], resolved_[i]);
   for (size_t i = 0; i < overlayItems_.size(); ++i) {
     const OverlayItem& o = *overlayItems_[i];
-    SDL_RenderSetClipRect(target_, o.space == OverlayItem::Space::Banner ? &stripClip : &clip);
+    const SDL_Rect* within = o.space == OverlayItem::Space::Banner   ? &stripClip
+                             : o.space == OverlayItem::Space::Window ? nullptr
+                                                                     : &clip;
+    SDL_RenderSetClipRect(target_, within);
     drawOverlay(viewOf(o), o, overlayResolved_[i]);
   }
   SDL_RenderSetClipRect(target_, nullptr);
 
+  shown_ = Shown{layout, cam.background, frameSignature(items_, overlayItems_), images.drewStandIns()};
   images.endFrame();
   text_->endFrame();
+  return true;
 }
 
 // [SECTION] Scene items
@@ -281,6 +325,11 @@ namespace {
 
 // An overlay area (world units) as target pixels, rounded to whole pixels so
 // boxes rasterised at that size land on the pixel grid.
+// A box's corner radius in whole pixels, at most half its shorter side.
+int cornerRadius(const SDL_Rect& px, float corner) {
+  return std::clamp(static_cast<int>(std::lround(corner)), 0, std::min(px.w, px.h) / 2);
+}
+
 template <class V>
 SDL_Rect areaPixels(const V& v, const Rect& a) {
   Vec2 tl = v.toTarget({a.minX, a.maxY});
@@ -298,7 +347,10 @@ void Renderer::prepareOverlay(const View& v, const OverlayItem& o, Resolved& r) 
   SDL_Rect px = areaPixels(v, o.area);
   if (px.w <= 0 || px.h <= 0) return;
   if (o.kind == OverlayItem::Kind::Box) {
-    r.image = images_->roundedBox(px.w, px.h, static_cast<int>(std::lround(o.corner * v.ppu)));
+    // Only the corners are a raster; a square box is a plain fill.
+    int radius = cornerRadius(px, o.corner * v.ppu);
+    if (radius == 0) return;
+    r.image = images_->roundedCorners(radius);
     r.scale = 1.0f;
   } else if (o.kind == OverlayItem::Kind::Image) {
     r.image = images_->image(o.image);
@@ -312,6 +364,33 @@ void Renderer::prepareOverlay(const View& v, const OverlayItem& o, Resolved& r) 
   images_->want(r.image, r.scale);
 }
 
+void Renderer::drawBox(const SDL_Rect& px, int radius, const Resolved& r, Color color) {
+  ColorMod m = colorModFor(color);
+  if (m.a == 0) return;
+  ImageCache::Found corners = radius > 0 ? images_->texture(r.image, r.scale) : ImageCache::Found{};
+  if (!corners.texture) radius = 0;
+  // Three plain fills that never overlap (a see-through box is blended
+  // once everywhere): the middle band at full width, and above and below it
+  // the strips between the corners.
+  SDL_SetRenderDrawBlendMode(target_, m.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(target_, m.r, m.g, m.b, m.a);
+  SDL_Rect bands[3] = {{px.x, px.y + radius, px.w, px.h - 2 * radius},
+                       {px.x + radius, px.y, px.w - 2 * radius, radius},
+                       {px.x + radius, px.y + px.h - radius, px.w - 2 * radius, radius}};
+  for (const SDL_Rect& b : bands) {
+    if (b.w > 0 && b.h > 0) SDL_RenderFillRect(target_, &b);
+  }
+  if (radius == 0 || !tint(corners.texture, color)) return;
+  // Each corner is a quarter of the disc.
+  for (int corner = 0; corner < 4; ++corner) {
+    int right = corner & 1;
+    int bottom = corner >> 1;
+    SDL_Rect src{corners.x + right * radius, corners.y + bottom * radius, radius, radius};
+    SDL_Rect dst{px.x + right * (px.w - radius), px.y + bottom * (px.h - radius), radius, radius};
+    SDL_RenderCopy(target_, corners.texture, &src, &dst);
+  }
+}
+
 void Renderer::drawOverlay(const View& v, const OverlayItem& o, const Resolved& r) {
   SDL_Rect px = areaPixels(v, o.area);
   if (px.w <= 0 || px.h <= 0) return;
@@ -323,10 +402,8 @@ void Renderer::drawOverlay(const View& v, const OverlayItem& o, const Resolved& 
   float h = 0.0f;
   switch (o.kind) {
     case OverlayItem::Kind::Box:
-      t = images_->texture(r.image, r.scale);
-      w = static_cast<float>(px.w);
-      h = static_cast<float>(px.h);
-      break;
+      drawBox(px, cornerRadius(px, o.corner * v.ppu), r, o.color);
+      return;
     case OverlayItem::Kind::Image: {
       t = images_->texture(r.image, r.scale);
       if (!r.image) return;

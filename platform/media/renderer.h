@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/runtime.h"
@@ -25,6 +26,7 @@
 #include "platform/media/pointer_input.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace bw {
 
@@ -40,9 +42,24 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   /// Draw one frame: the scene in the layout's view (target pixels), banner
-  /// overlay items in its strip. Does not present.
-  void draw(const Runtime& rt, const ScreenLayout& layout);
-  void draw(const Runtime& rt, const PixelRect& area) { draw(rt, ScreenLayout{area, {}}); }
+  /// overlay items in its strip. Does not present. False when it drew
+  /// nothing and the target keeps the last picture: an image the frame
+  /// needs has no raster yet (only where rasters are made a little each
+  /// frame, see ImageCache).
+  bool draw(const Runtime& rt, const ScreenLayout& layout);
+  bool draw(const Runtime& rt, const PixelRect& area) { return draw(rt, ScreenLayout{area, {}}); }
+
+  /// Whether draw() would now show anything other than the last picture it
+  /// drew: the draw list, the overlay, the layout or the background differ,
+  /// or that picture was waiting for rasters (a stand-in, a missing image).
+  /// Cheap: it builds the draw list, as draw() does, and compares the
+  /// lists' signatures. A loop draws and presents only when this is true.
+  bool changed(const Runtime& rt, const ScreenLayout& layout);
+
+  /// Queue, for idle time, the rasters `scene` will need in this layout
+  /// (see sceneImages), and keep the ones made from being dropped. Called
+  /// every frame while the scene is the one that comes next.
+  void prepareScene(const SceneDesc& scene, const ScreenLayout& layout);
 
   /// What the last draw() drew, back to front (tests).
   const std::vector<DrawItem>& drawList() const { return items_; }
@@ -55,7 +72,15 @@ class Renderer {
     ImageCache::Image* image = nullptr;
     float scale = 0.0f;
   };
+  struct Shown {
+    ScreenLayout layout;
+    Color background;
+    uint64_t signature = 0;
+    bool standIns = false;
+  };
+  void gather(const Runtime& rt, const ScreenLayout& layout);
   void drawItem(const View& v, const DrawItem& item, const Resolved& r);
+  void drawBox(const SDL_Rect& px, int radius, const Resolved& r, Color color);
   void prepareOverlay(const View& v, const OverlayItem& o, Resolved& r);
   void drawOverlay(const View& v, const OverlayItem& o, const Resolved& r);
 
@@ -66,6 +91,9 @@ class Renderer {
   std::vector<Resolved> resolved_;
   std::vector<Resolved> overlayResolved_;
   std::vector<const OverlayItem*> overlayItems_;  // every layer's, back to front
+  std::optional<Shown> shown_;                    // the last picture drawn, if it is still up
+  const SceneDesc* prepared_ = nullptr;           // the scene prepareScene() works for
+  std::vector<SceneImage> preparedImages_;
 };
 
 }  // namespace bw

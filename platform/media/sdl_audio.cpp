@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -15,6 +16,9 @@ namespace bw {
 namespace {
 
 constexpr int kOutputChannels = 2;  // stereo
+// Milliseconds of clip making per prepareNext(): a slice of the music fits
+// in a frame with room to spare, even on a slow phone.
+constexpr double kClipSliceMs = 4.0;
 // Ids are generation * kMaxChannels + channel; generations wrap well before int overflow.
 constexpr uint32_t kGenerations = 1u << 20;
 
@@ -65,6 +69,13 @@ bool MixerAudio::open(std::string& error) {
   return true;
 }
 
+bool MixerAudio::hasFile(const std::string& clip) const {
+  std::error_code ec;
+  return std::any_of(folders_.begin(), folders_.end(), [&](const std::filesystem::path& folder) {
+    return std::filesystem::is_regular_file(folder / (clip + ".wav"), ec);
+  });
+}
+
 Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
@@ -92,7 +103,8 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
     break;
   }
   if (!found && maker_) {
-    c = made(clip);
+    bool unfinished = false;
+    c = made(clip, std::numeric_limits<double>::infinity(), unfinished);
   } else if (!found) {
     logWarning("sound \"" + clip + "\": no " + clip + ".wav (looked in " + tried + ")");
   }
@@ -100,9 +112,11 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   return c;
 }
 
-Mix_Chunk* MixerAudio::made(const std::string& clip) {
+Mix_Chunk* MixerAudio::made(const std::string& clip, double budgetMs, bool& unfinished) {
   std::string error;
-  std::optional<std::vector<char>> wav = maker_(clip, error);
+  std::optional<std::vector<char>> wav = maker_(clip, budgetMs, error);
+  unfinished = !wav && error.empty();
+  if (unfinished) return nullptr;
   if (!wav) {
     logWarning("sound \"" + clip + "\": " + error);
     return nullptr;
@@ -119,7 +133,13 @@ bool MixerAudio::prepareNext(const std::vector<std::string>& clips) {
   if (!open_) return false;
   for (const std::string& clip : clips) {
     if (chunks_.contains(clip)) continue;
-    chunk(clip);
+    if (!maker_ || hasFile(clip)) {
+      chunk(clip);
+      return true;
+    }
+    bool unfinished = false;
+    Mix_Chunk* c = made(clip, kClipSliceMs, unfinished);
+    if (!unfinished) chunks_.emplace(clip, c);
     return true;
   }
   return false;

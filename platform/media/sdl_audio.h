@@ -45,13 +45,18 @@ class MixerAudio final : public AudioBackend {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  /// The bytes of a WAV file for a clip (nullopt with a reason when it cannot be made).
-  using ClipMaker = std::function<std::optional<std::vector<char>>(const std::string& clip, std::string& error)>;
+  /// The bytes of a WAV file for a clip (nullopt with a reason when it
+  /// cannot be made). Given a budget (milliseconds) a maker may stop short:
+  /// nullopt with no reason means "not finished, ask again"; without one
+  /// (infinity) it finishes.
+  using ClipMaker =
+      std::function<std::optional<std::vector<char>>(const std::string& clip, double budgetMs, std::string& error)>;
   void setClipMaker(ClipMaker maker) { maker_ = std::move(maker); }
 
-  /// Get the first clip of `clips` that is not ready yet ready now (read or
-  /// made), so that making the clips can be spread over frames before they
-  /// are played. False when every one is ready, or before the device is open.
+  /// Get the first clip of `clips` that is not ready yet ready now (read, or
+  /// made a slice at a time: a few milliseconds of a long clip per call), so
+  /// that making the clips can be spread over frames before they are played.
+  /// False when every one is ready, or before the device is open.
   bool prepareNext(const std::vector<std::string>& clips);
 
   /// Open the sound device; false (with a reason) when there is none.
@@ -80,7 +85,8 @@ class MixerAudio final : public AudioBackend {
     float volume = 1.0f;
     bool loop = false;
   };
-  Mix_Chunk* made(const std::string& clip);
+  Mix_Chunk* made(const std::string& clip, double budgetMs, bool& unfinished);
+  bool hasFile(const std::string& clip) const;
 
   std::vector<std::filesystem::path> folders_;
   ClipMaker maker_;

@@ -3,22 +3,41 @@
 // the page loads, the menu comes, a touch on play starts level 1, and a
 // touch drag of the sandpaper onto the bus completes the first repair, all
 // read from the game's own trace. Then the network goes away and the game
-// still loads from the service worker's cache. Screenshots go to
-// docs/screenshots/web_<device>_<menu|level1>.png.
+// still loads from the service worker's cache. On the phone with its CPU
+// slowed four times: a first visit sends each file once, within the
+// download budget, and the three level starts are timed (the figures are
+// printed; bench/web/frames.mjs reports them beside a bare page's).
+// The server sends the caching headers of an ordinary web host
+// (Cache-Control: public, max-age=3600, and Last-Modified). Screenshots go
+// to docs/screenshots/web_<device>_<menu|level1>.png.
 //
 // Run by scripts/test-web (which builds the page first); exit code 1 on any failure.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 
-import { GamePage, ensureDir, launchBrowser, repoRoot, serve, viewports } from './game_page.mjs';
+import {
+  GamePage,
+  ensureDir,
+  firstVisit,
+  launchBrowser,
+  levelStarts,
+  offlineFiles,
+  offlineReady,
+  repoRoot,
+  serve,
+  viewports,
+} from './game_page.mjs';
+
+// What a first visit may download, gzipped as the server sends it.
+const kFirstVisitBudget = 1.5e6; // bytes
 
 const shots = ensureDir(path.join(repoRoot, 'docs/screenshots'));
 let browser;
 let server;
 
 before(async () => {
-  server = await serve();
+  server = await serve(undefined, { maxAge: 3600 });
   browser = await launchBrowser();
 });
 
@@ -153,24 +172,52 @@ test('offline: after one visit the game loads with no network', async () => {
   const context = await browser.newContext(viewports.phone);
   try {
     const first = await GamePage.open(context, `${server.url}/index.html`);
-    await first.page.waitForFunction(
-      async () => {
-        const reg = await navigator.serviceWorker.ready;
-        if (!reg.active || reg.active.state !== 'activated') return false;
-        const names = await caches.keys();
-        if (names.length === 0) return false;
-        const cache = await caches.open(names[0]);
-        return (await cache.keys()).length >= 10;
-      },
-      null,
-      { timeout: 60000, polling: 200 },
-    );
+    await offlineReady(first.page, offlineFiles().length);
     await first.page.close();
     await context.setOffline(true);
     const again = await GamePage.open(context, `${server.url}/index.html?trace`);
     await again.waitScene(0);
     await again.page.waitForFunction(() => window.busWorkshop.firstFrameAt !== null, null, { timeout: 60000 });
     assert.deepEqual(again.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('first visit: every file crosses the network once, within the budget', async () => {
+  const files = offlineFiles();
+  assert.ok(files.length >= 10, `the service worker keeps the build's files (${files})`);
+  assert.ok(!files.includes('./'), 'the folder address is not pre-cached (the navigation falls back to index.html)');
+  const visit = await firstVisit(browser, server, `${server.url}/index.html`, { offlineFiles: files.length });
+  assert.deepEqual(visit.errors, []);
+  const twice = Object.entries(visit.perPath).filter(([, n]) => n > 1);
+  assert.deepEqual(twice, [], 'no file is downloaded twice');
+  const missing = files.map((f) => f.slice(1)).filter((f) => !visit.perPath[f]);
+  assert.deepEqual(missing, [], 'every file of the offline cache came over the network once');
+  console.log(`first visit: ${visit.bytes} bytes in ${visit.requests.length} answers`);
+  assert.ok(visit.bytes <= kFirstVisitBudget, `first visit ${visit.bytes} bytes, budget ${kFirstVisitBudget}`);
+});
+
+test('level starts on a slow phone: each level comes, and its longest frame is measured', async () => {
+  const context = await browser.newContext(viewports.phone);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const game = new GamePage(page, cdp);
+    await page.goto(`${server.url}/index.html?trace`);
+    await game.waitScene(0);
+    await game.startTap();
+    await game.waitFor('the menu to settle', (e) => e.ev === 'sequence' && e.obj === 'MainMenu' && e.op === 'end');
+    await page.waitForTimeout(800);
+    const starts = await levelStarts(game);
+    for (const [level, f] of Object.entries(starts)) {
+      console.log(`${level} start, CPU 4x slower: longest frame of game work ${f.longestMs.toFixed(1)} ms in ${f.frames} frames`);
+      assert.ok(f.frames > 0, `${level}: frames were drawn`);
+    }
+    assert.deepEqual(game.errors, []);
+    const errors = game.events.filter((e) => e.ev === 'log' && e.level === 'error');
+    assert.deepEqual(errors, [], 'no error in the game log');
   } finally {
     await context.close();
   }

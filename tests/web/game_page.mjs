@@ -42,28 +42,41 @@ export async function launchBrowser() {
   });
 }
 
-// Serve build-web/ on a free port of localhost; resolves to { url, stop }.
-export function serve(root = path.join(repoRoot, 'build-web')) {
+// Serve build-web/ on a free port of localhost; resolves to { url, stop,
+// requests }. `maxAge` sends the ordinary caching headers of a web host
+// (Cache-Control: public, max-age=S, and Last-Modified) instead of no-cache;
+// `requests` lists every answer the server gave ({ method, path, status,
+// bytes }: what crossed the network), newest last.
+export function serve(root = path.join(repoRoot, 'build-web'), { maxAge = null } = {}) {
+  const args = [path.join(repoRoot, 'web/serve.mjs'), '--root', root, '--port', '0', '--log'];
+  if (maxAge !== null) args.push('--max-age', String(maxAge));
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(repoRoot, 'web/serve.mjs'), '--root', root, '--port', '0'], {
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
+    const server = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    const requests = [];
     let out = '';
+    let ready = false;
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error(`the page server stopped (exit ${code})`)));
     server.stdout.on('data', (chunk) => {
       out += chunk;
-      const m = out.match(/on (http:\/\/\S+?)\/?\s/);
-      if (m) {
-        server.removeAllListeners('exit');
-        resolve({
-          url: m[1],
-          stop: () =>
-            new Promise((done) => {
-              server.once('exit', done);
-              server.kill('SIGTERM');
-            }),
-        });
+      const lines = out.split('\n');
+      out = lines.pop();
+      for (const line of lines) {
+        if (line.startsWith('request ')) requests.push(JSON.parse(line.slice('request '.length)));
+        const m = line.match(/ on (http:\/\/\S+?)\/?$/);
+        if (m && !ready) {
+          ready = true;
+          server.removeAllListeners('exit');
+          resolve({
+            url: m[1],
+            requests,
+            stop: () =>
+              new Promise((done) => {
+                server.once('exit', done);
+                server.kill('SIGTERM');
+              }),
+          });
+        }
       }
     });
   });
@@ -189,4 +202,98 @@ export class GamePage {
 export function ensureDir(dir) {
   fs.mkdirSync(dir, { recursive: true });
   return dir;
+}
+
+// [SECTION] Measures shared by the browser test and bench/web.
+
+// A first visit on a fresh phone: the page at `url` loads, the game runs and
+// the service worker fills its cache. Resolves to what crossed the network
+// meanwhile: { requests: [{ method, path, status, bytes }], bytes, perPath }
+// (perPath: path -> how many times it was sent in full).
+export async function firstVisit(browser, server, url, { rate = 4, offlineFiles = 0 } = {}) {
+  const context = await browser.newContext(viewports.phone);
+  try {
+    const from = server.requests.length;
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    const game = new GamePage(page, cdp);
+    await page.goto(url);
+    if (offlineFiles > 0) {
+      await offlineReady(page, offlineFiles);
+    } else {
+      await page.waitForFunction(() => window.busWorkshop.firstFrameAt !== null, null, { timeout: 120000 });
+    }
+    // Anything still on its way (a late icon) lands in the figures too.
+    await page.waitForTimeout(1000);
+    const requests = server.requests.slice(from);
+    const perPath = {};
+    for (const r of requests) if (r.status === 200) perPath[r.path] = (perPath[r.path] || 0) + 1;
+    return { requests, bytes: requests.reduce((sum, r) => sum + r.bytes, 0), perPath, errors: game.errors };
+  } finally {
+    await context.close();
+  }
+}
+
+// Wait until the page's service worker is active and its cache holds `want`
+// files. (waitForFunction does not wait for an async test: polled from here.)
+export async function offlineReady(page, want, ms = 120000) {
+  const cached = () =>
+    page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      if (!reg || !reg.active || reg.active.state !== 'activated') return 0;
+      const names = await caches.keys();
+      return names.length ? (await (await caches.open(names[0])).keys()).length : 0;
+    });
+  const deadline = Date.now() + ms;
+  while ((await cached()) < want) {
+    if (Date.now() > deadline) throw new Error(`the offline cache did not fill within ${ms / 1000} s`);
+    await page.waitForTimeout(200);
+  }
+}
+
+// The longest frame of game work (ms) and the frame count while `start()`
+// runs and then until `until()` resolves: a level's start.
+export async function longestFrame(game, start, until) {
+  const before = (await game.stats()).frames;
+  await start();
+  await until();
+  const s = await game.stats();
+  // The stats keep the latest frames only: those since `before`.
+  const work = s.work.slice(Math.max(0, s.work.length - (s.frames - before)));
+  return { longestMs: Math.max(0, ...work), frames: work.length };
+}
+
+// The three level starts on the page of `game` (menu shown, sound on):
+// play -> level 1 until its tool rack has arrived; the loading screen -> level
+// 2 and 6 s into it; level 2 -> level 3 and 6 s into it (scenes loaded as
+// the game loads them, through busWorkshopLoad). Resolves to
+// { level1, level2, level3 }, each { longestMs, frames }.
+export async function levelStarts(game) {
+  const load = (index) => game.page.evaluate((n) => Module.ccall('busWorkshopLoad', null, ['number'], [n]), index);
+  const intoScene = async (index, from) => {
+    await game.waitScene(index, { from, ms: 120000 });
+    await game.page.waitForTimeout(6000);
+  };
+  let from = game.events.length;
+  const level1 = await longestFrame(
+    game,
+    () => game.tapObject('playButton'),
+    () =>
+      game.waitFor('the tools rack', (e) => e.ev === 'sequence' && e.name === 'showToolsRack' && e.op === 'end', {
+        from,
+      }),
+  );
+  from = game.events.length;
+  const level2 = await longestFrame(game, () => load(1), () => intoScene(3, from));
+  from = game.events.length;
+  const level3 = await longestFrame(game, () => load(4), () => intoScene(4, from));
+  return { level1, level2, level3 };
+}
+
+// The files a build's service worker keeps for offline play (its FILES list).
+export function offlineFiles(root = path.join(repoRoot, 'build-web')) {
+  const text = fs.readFileSync(path.join(root, 'sw.js'), 'utf8');
+  const m = text.match(/^const FILES = (\[.*\]);$/m);
+  return m ? JSON.parse(m[1]) : [];
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -30,6 +31,8 @@ constexpr double kMaxOscFraction = 0.45;  // of the sample rate; keeps oscillato
 constexpr double kInt16Full = 32767.0;    // full scale of a 16-bit sample
 
 // -------------------------------------------------------------- rendering --
+
+}  // namespace
 
 // Small, fast, fully deterministic noise source (splitmix64).
 class Noise {
@@ -47,6 +50,8 @@ class Noise {
  private:
   std::uint64_t state_;
 };
+
+namespace {
 
 // Rounds off the jump of a saw or square edge over one sample either side;
 // without it, high notes fold back as harsh whistling overtones.
@@ -284,28 +289,46 @@ std::size_t recipeSampleCount(const Recipe& recipe, int sampleRate) {
   return static_cast<std::size_t>(std::max(1LL, std::llround(recipeSeconds(recipe) * sampleRate)));
 }
 
-std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate) {
-  const std::size_t n = recipeSampleCount(recipe, sampleRate);
-  std::vector<double> mix(n, 0.0);
-  for (std::size_t vi = 0; vi < recipe.voices.size(); ++vi) {
-    const Voice& v = recipe.voices[vi];
-    Noise noise(voiceSeed(recipe.seed, vi));
-    if (v.drone) {
-      renderDrone(v, sampleRate, noise, mix);
-      continue;
-    }
-    for (const Hit& hit : v.hits) renderHit(v, hit, sampleRate, recipe.loop, noise, mix);
-  }
+RecipeRender::RecipeRender(Recipe recipe, int sampleRate)
+    : recipe_(std::move(recipe)), sampleRate_(sampleRate), mix_(recipeSampleCount(recipe_, sampleRate), 0.0) {}
 
+bool RecipeRender::step(std::size_t pieces) {
+  // One piece is a drone voice or one hit of a voice, in recipe order: each
+  // voice's noise runs through its hits as in one go, so the samples are
+  // the same however the work is cut.
+  for (; pieces > 0 && voice_ < recipe_.voices.size(); --pieces) {
+    const Voice& v = recipe_.voices[voice_];
+    if (hit_ == 0) noise_ = std::make_unique<Noise>(voiceSeed(recipe_.seed, voice_));
+    if (v.drone) {
+      renderDrone(v, sampleRate_, *noise_, mix_);
+      hit_ = v.hits.size();
+    } else if (hit_ < v.hits.size()) {
+      renderHit(v, v.hits[hit_], sampleRate_, recipe_.loop, *noise_, mix_);
+      ++hit_;
+    }
+    if (hit_ >= v.hits.size()) {
+      ++voice_;
+      hit_ = 0;
+    }
+  }
+  return done();
+}
+
+bool RecipeRender::done() const { return voice_ >= recipe_.voices.size(); }
+
+std::vector<std::int16_t> RecipeRender::samples() {
+  step(std::numeric_limits<std::size_t>::max());
+  std::vector<double>& mix = mix_;
+  const std::size_t n = mix.size();
   double peak = 0.0;
   for (const double s : mix) peak = std::max(peak, std::abs(s));
-  const double scale = peak > 1e-12 ? recipe.gain / peak : 0.0;
+  const double scale = peak > 1e-12 ? recipe_.gain / peak : 0.0;
   for (double& s : mix) s *= scale;
 
-  if (!recipe.loop) {
+  if (!recipe_.loop) {
     // A one-shot may be cut off by its length; never let it click.
-    const std::size_t fadeIn = std::min(n, static_cast<std::size_t>(std::llround(kStartFade * sampleRate)));
-    const std::size_t fadeOut = std::min(n, static_cast<std::size_t>(std::llround(kEndFade * sampleRate)));
+    const std::size_t fadeIn = std::min(n, static_cast<std::size_t>(std::llround(kStartFade * sampleRate_)));
+    const std::size_t fadeOut = std::min(n, static_cast<std::size_t>(std::llround(kEndFade * sampleRate_)));
     for (std::size_t i = 0; i < fadeIn; ++i) mix[i] *= static_cast<double>(i) / static_cast<double>(fadeIn);
     for (std::size_t i = 0; i < fadeOut; ++i) {
       mix[n - 1 - i] *= static_cast<double>(i) / static_cast<double>(fadeOut);
@@ -318,6 +341,14 @@ std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate) {
     samples[i] = static_cast<std::int16_t>(value);
   }
   return samples;
+}
+
+RecipeRender::~RecipeRender() = default;
+RecipeRender::RecipeRender(RecipeRender&&) noexcept = default;
+RecipeRender& RecipeRender::operator=(RecipeRender&&) noexcept = default;
+
+std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate) {
+  return RecipeRender(recipe, sampleRate).samples();
 }
 
 std::optional<std::vector<char>> wavBytes(std::span<const std::int16_t> samples, int sampleRate, std::string& error) {

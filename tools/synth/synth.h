@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,33 @@ std::size_t recipeSampleCount(const Recipe& recipe, int sampleRate = kDefaultSam
 
 // Renders the clip as 16-bit mono samples. Same recipe, same samples.
 std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate = kDefaultSampleRate);
+
+class Noise;
+
+// The same rendering cut into pieces (a hit of a voice, or a drone voice),
+// for a caller that spreads a long clip (the music) over frames. The
+// samples are renderRecipe's, however the work is cut.
+class RecipeRender {
+ public:
+  RecipeRender(Recipe recipe, int sampleRate = kDefaultSampleRate);
+  ~RecipeRender();
+  RecipeRender(RecipeRender&&) noexcept;
+  RecipeRender& operator=(RecipeRender&&) noexcept;
+
+  // Render up to `pieces` more pieces; true once every voice is rendered.
+  bool step(std::size_t pieces);
+  bool done() const;
+  // The finished clip (rendering whatever is left first).
+  std::vector<std::int16_t> samples();
+
+ private:
+  Recipe recipe_;
+  int sampleRate_;
+  std::vector<double> mix_;
+  std::size_t voice_ = 0;  // the voice being rendered
+  std::size_t hit_ = 0;    // its next hit
+  std::unique_ptr<Noise> noise_;
+};
 
 // The bytes of a 16-bit mono PCM WAV file of these samples (the web build
 // hands them to the mixer without a file); nullopt with `error` set when the

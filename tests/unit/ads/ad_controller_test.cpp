@@ -147,8 +147,9 @@ TEST(AdController, EveryShowEventWritesItsExactLine) {
        {"HandleAdOpened event received", "HandleAdClosed event received"}},
       {"interstitial tapped",
        "fill",
-       "at 1 call GoogleAdMobController.ShowInterstitialAd\nat 1.5 tap " + tapPicture + "\nat 1.7 tap " + tapPicture +
-           "\n",
+       // The click goes through the parental gate first.
+       "at 1 call GoogleAdMobController.ShowInterstitialAd\nat 1.5 tap " + tapPicture +
+           "\nat 1.6 gate pass\nat 1.7 tap " + tapPicture + "\n",
        {"HandleAdOpened event received", "HandleAdLeavingApplication event received", "HandleAdClosed event received"}},
       {"rewarded",
        "fill",

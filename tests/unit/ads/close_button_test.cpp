@@ -92,6 +92,8 @@ TEST(CloseButton, ATapOnItsRimClosesFromTwoSecondsAndThePictureOpensNothing) {
     std::string input = std::string("at 1 call GoogleAdMobController.") + c.show + "\n";
     input += "at " + std::to_string(1.0 + c.after) + " tap " + at(c.where) + "\n";
     // A second tap on the picture: a click is reported once, and the card stays.
+    // (The click waits for a grown-up at the parental gate.)
+    if (c.clicks) input += "at " + std::to_string(1.2 + c.after) + " gate pass\n";
     if (c.clicks) input += "at " + std::to_string(1.3 + c.after) + " tap " + at(c.where) + "\n";
     run->input(input);
     run->runUntil(6.5);

@@ -113,7 +113,7 @@ TEST(TouchFeedback, EveryPressIsAnsweredOnceByTheRightSound) {
        [](Bare& b, ObjectId id) { b.rt.addComponent(id, std::make_unique<Grab>()); },
        nullptr,
        {}},
-      {"empty space", 3.0f, [](Bare&, ObjectId) {}, nullptr, {}},
+      {"empty space", 3.0f, [](Bare&, ObjectId) {}, nullptr, {"not_yet"}},
       {"a working button, feedback off",
        0.0f,
        [](Bare& b, ObjectId id) { b.rt.get(id)->button = button(); },
@@ -157,7 +157,7 @@ struct HintGame {
       if (throws) throw ScriptError("object \"x\" not found");
       std::string names;
       for (const SceneObject& t : scene.tools()) names += t.name() + " ";
-      return HintPlan{.target = names, .from = {1, 1}, .to = {1, 1}, .tap = true};
+      return HintPlan{.target = names, .object = names, .from = {1, 1}, .to = {1, 1}, .tap = true};
     });
   }
   ScriptRegistry registry;
@@ -272,6 +272,44 @@ TEST(ChildCare, TheGateStandsBetweenAScriptAndTheWeb) {
   }
 }
 
+TEST(ParentalGateAsk, ExactlyOneOfPassedAndFailedRunsAndOnlyAfterTheAnswer) {
+  struct Case {
+    const char* what;
+    const char* setting;  // "parentalGate", when set
+    bool failFirst;       // a gate failed just before this one is asked
+    std::optional<bool> answer;
+    const char* ran;  // "passed", "failed"
+    bool shown;       // the panel came up for it
+  } cases[] = {
+      {"the right answer", nullptr, false, true, "passed", true},
+      {"a wrong answer", nullptr, false, false, "failed", true},
+      {"left alone for 10 s", nullptr, false, std::nullopt, "failed", true},
+      {"asked while quiet after a failure", nullptr, true, std::nullopt, "failed", false},
+      {"the gate off", "false", false, std::nullopt, "passed", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bare b;
+    ParentalGate gate(b.rt, [](const std::string&) {});
+    if (c.setting) b.rt.settings().set("parentalGate", c.setting);
+    if (c.failFirst) {
+      gate.ask("first", {});
+      gate.answer(false);
+      b.idle(5.0);
+    }
+    std::vector<std::string> ran;
+    gate.ask(
+        "corner", [&] { ran.push_back("passed"); }, [&] { ran.push_back("failed"); });
+    EXPECT_EQ(gate.shown(), c.shown);
+    if (c.shown) {
+      EXPECT_TRUE(ran.empty()) << "nothing before the answer";
+    }
+    if (c.answer) gate.answer(*c.answer);
+    b.idle(10.5);
+    EXPECT_EQ(ran, std::vector<std::string>{c.ran});
+  }
+}
+
 TEST(ChildCare, WhileTheGateIsUpTheSceneHearsNothingAndNoHandComes) {
   HintGame game;
   Bare b(game.registry);
@@ -281,7 +319,7 @@ TEST(ChildCare, WhileTheGateIsUpTheSceneHearsNothingAndNoHandComes) {
   b.idle(9.0);
   EXPECT_FALSE(care.hints().showing()) << "8 s passed, but the gate is up";
   b.tap(0.0f);  // on the panel, where the button lies under it
-  EXPECT_TRUE(b.audio.heard.empty()) << "the panel took the press";
+  EXPECT_EQ(b.audio.heard, std::vector<std::string>{"not_yet"}) << "the panel took the press: not the button's tap";
   EXPECT_TRUE(care.gate().shown());
 }
 

@@ -4,7 +4,9 @@
 // level does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <sstream>
 
 #include "app/sim_setup.h"
 #include "state/scenes.h"
@@ -57,6 +59,37 @@ TEST_F(SmallHands, EveryPressGetsASoundInItsOwnFrame) {
             std::vector<std::string>{"sandPaperButton"});
 }
 
+TEST_F(SmallHands, EveryPressOfTheThreePlaythroughsSoundsInItsPressFrame) {
+  struct Case {
+    const char* file;
+    int start;
+  } cases[] = {{"level1_playthrough.txt", scenes::kLevel1},
+               {"level2_playthrough.txt", scenes::kLevel2},
+               {"level3_playthrough.txt", scenes::kMainMenu}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::resetGameState();
+    std::string play = test::readFile(std::string(BW_TEST_SCENES "/") + c.file);
+    auto run = level1(play, {}, c.start);
+    run->runUntil(125.0);
+    std::set<std::string> soundFrames;
+    for (const std::string& l : test::traceLines(run->trace(), "sound", {"\"op\":\"play\""}))
+      soundFrames.insert(member(l, "f"));
+    std::istringstream lines(play);
+    std::string line;
+    int presses = 0;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string at, command;
+      double t = 0.0;
+      if (!(words >> at >> t >> command) || at != "at" || (command != "tap" && command != "press")) continue;
+      ++presses;
+      EXPECT_TRUE(soundFrames.count(std::to_string(std::lround(t * 60.0)))) << line;
+    }
+    EXPECT_GT(presses, 0);
+  }
+}
+
 TEST_F(SmallHands, WithFeedbackAndHintsOffTheLevelPlaysExactlyAsBefore) {
   std::string play = test::readFile(BW_TEST_SCENES "/level1_playthrough.txt");
   // The same trace once the new lines are left out. (One run at a time: the
@@ -96,6 +129,22 @@ TEST_F(SmallHands, AnIdleChildIsShownTheNextMoveUntilATouch) {
   // While shown it is a hand in the overlay; it changes no scene object.
   run->runUntil(36.0 + 0.5);
   EXPECT_FALSE(run->rt().overlay(OverlayLayer::Hint).empty());
+}
+
+TEST_F(SmallHands, NoHintWhileAFingerRestsAndTheClockStartsAgainOnItsRelease) {
+  struct Case {
+    const char* what;
+    std::string press;  // what the finger rests on from 8.5 s to 33.5 s
+  } cases[] = {{"the sandpaper, still on the rack", "@sandPaper2"}, {"the workshop's wall", "-4.5,2.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = level1("at 7.0 tap @sandPaper\nat 8.5 press " + c.press + "\nat 33.5 release\n");
+    run->runUntil(42.0);
+    auto h = test::traceLines(run->trace(), "hint");
+    ASSERT_EQ(h.size(), 1u) << "none while held";
+    EXPECT_EQ(member(h[0], "object") + ">" + member(h[0], "target"), "sandPaper2>rect1");
+    EXPECT_NEAR(std::stod(member(h[0], "t")), 41.5, 0.05) << "8 s after the release";
+  }
 }
 
 TEST_F(SmallHands, NoHintUnderAnAdCardOrTheGateOrWithHintsOff) {

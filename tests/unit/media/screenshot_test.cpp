@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "tests/unit/media/media_fixture.h"
 
 namespace bw {
@@ -233,6 +236,41 @@ TEST_F(Screenshot, TheOverlayDrawsAboveEverything) {
   EXPECT_GT(whiteIn(-1.0f, 1.0f), 500);
   EXPECT_EQ(whiteIn(-3.0f, -2.2f), 0);
   EXPECT_EQ(whiteIn(2.2f, 3.0f), 0);
+}
+
+TEST_F(Screenshot, TheParentalGatesDimCoversTheWholeWindowBarsAndBannerIncluded) {
+  // The menu with its banner: the scene is fitted below the strip, with bars
+  // at both sides. Rate-us at 9.5 s brings the gate up.
+  std::filesystem::path input = dir_ / "gate.txt";
+  {
+    std::FILE* f = std::fopen(input.string().c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("at 9.5 tap @rateusButton\n", f);
+    std::fclose(f);
+  }
+  const std::string args = "--scene 0 --input " + input.string();
+  Pixels before = shoot(BW_TEST_ASSETS, args, 9.4);
+  Pixels during = shoot(BW_TEST_ASSETS, args, 10.0);
+  // The dim: 78 % of a dark blue over what was there.
+  auto dimmed = [](Rgba c) {
+    auto mix = [](int under, float dim) {
+      return static_cast<uint8_t>(std::lround(0.78f * dim * 255.0f + 0.22f * under));
+    };
+    return Rgba{mix(c.r, 0.08f), mix(c.g, 0.1f), mix(c.b, 0.2f), 255};
+  };
+  const struct {
+    int x, y;
+    const char* what;
+  } cases[] = {{10, 400, "the left bar"},
+               {1272, 400, "the right bar"},
+               {640, 20, "the banner strip"},
+               {10, 715, "the bottom-left corner"},
+               {120, 700, "the scene by its edge"}};
+  for (const auto& c : cases) {
+    Rgba got = during.at(c.x, c.y);
+    EXPECT_TRUE(test::near(got, dimmed(before.at(c.x, c.y)), 3))
+        << c.what << ": " << test::describe(got) << " over " << test::describe(before.at(c.x, c.y));
+  }
 }
 
 TEST_F(Screenshot, ABadFileNameIsReportedNotFatal) {

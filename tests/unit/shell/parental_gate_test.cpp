@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <set>
 
 #include "app/sim_setup.h"
@@ -48,13 +50,27 @@ std::vector<std::string> gateOps(const Trace& trace) {
   return out;
 }
 
+// The taps that type `digits` on the pad and press OK, from time t on.
+std::string typeOnPad(const ParentalGate& gate, double t, const std::string& digits, bool ok = true) {
+  std::string out;
+  for (char d : digits) {
+    out += tapAt(t, gate.keyArea(d - '0'));
+    t += 0.1;
+  }
+  if (ok) out += tapAt(t, gate.keyArea(ParentalGate::kOkKey));
+  return out;
+}
+
 TEST(ParentalGate, OnlyTheRightAnswerOpensTheStorePageAndOnlyOnce) {
   struct Case {
     const char* what;
     const char* op;  // how the gate ends
     bool opens;
-  } cases[] = {{"the right number", "passed", true},
-               {"a wrong number", "failed", false},
+  } cases[] = {{"the right answer", "passed", true},
+               {"a wrong answer", "failed", false},
+               {"one digit and OK", "failed", false},
+               {"a slip, cleared, then the right answer", "passed", true},
+               {"three digits: the third is not taken", "passed", true},
                {"the close mark", "failed", false},
                {"ten quiet seconds", "timeout", false}};
   for (const Case& c : cases) {
@@ -62,18 +78,21 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheStorePageAndOnlyOnce) {
     auto run = menuWithGate();
     const ParentalGate& gate = run->care().gate();
     ASSERT_TRUE(gate.shown());
-    EXPECT_NE(gate.factorA() * gate.factorB(), 0);
-    int right = -1;
-    for (int i = 0; i < ParentalGate::kChoices; ++i)
-      if (gate.choices()[i] == gate.factorA() * gate.factorB()) right = i;
-    ASSERT_GE(right, 0);
-    std::set<int> offered(gate.choices().begin(), gate.choices().end());
-    EXPECT_EQ(offered.size(), 4u) << "four different numbers";
+    int product = gate.factorA() * gate.factorB();
+    ASSERT_GE(product, 10) << "every answer has two digits";
+    ASSERT_LE(product, 99);
+    std::string right = std::to_string(product);
+    std::string wrong = std::to_string(product == 99 ? 98 : product + 1);
     std::string what = c.what;
-    if (what == "the right number") run->input(tapAt(10.0, gate.choiceArea(right)));
-    if (what == "a wrong number") run->input(tapAt(10.0, gate.choiceArea((right + 1) % 4)));
+    if (what == "the right answer") run->input(typeOnPad(gate, 10.0, right));
+    if (what == "a wrong answer") run->input(typeOnPad(gate, 10.0, wrong));
+    if (what == "one digit and OK") run->input(typeOnPad(gate, 10.0, right.substr(0, 1)));
+    if (what == "a slip, cleared, then the right answer")
+      run->input(typeOnPad(gate, 10.0, wrong, false) + tapAt(10.25, gate.keyArea(ParentalGate::kClearKey)) +
+                 typeOnPad(gate, 10.3, right));
+    if (what == "three digits: the third is not taken") run->input(typeOnPad(gate, 10.0, right + "7"));
     if (what == "the close mark") run->input(tapAt(10.0, gate.closeArea()));
-    run->runUntil(what == "ten quiet seconds" ? 19.4 : 10.5);
+    run->runUntil(what == "ten quiet seconds" ? 19.4 : 10.8);
     if (what == "ten quiet seconds") {
       EXPECT_TRUE(gate.shown()) << "still up just before ten seconds";
       run->runUntil(19.7);
@@ -94,6 +113,64 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheStorePageAndOnlyOnce) {
     }
     EXPECT_TRUE(run->rt().overlay(OverlayLayer::Gate).empty()) << "the panel is gone";
   }
+}
+
+TEST(ParentalGate, AfterAFailedGateTheButtonStaysQuietForTenSeconds) {
+  struct Case {
+    const char* what;
+    const char* end;  // how the first gate ends, at 10.0 s
+    double again;     // when rate-us is tapped again
+    bool shownAgain;
+  } cases[] = {
+      {"a wrong answer, at once", "gate fail", 10.5, false},
+      {"a wrong answer, 9.8 s later", "gate fail", 19.8, false},
+      {"a wrong answer, 10.2 s later", "gate fail", 20.2, true},
+      {"a right answer, at once", "gate pass", 10.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = menuWithGate();
+    run->input(at(10.0, c.end) + at(c.again, "tap @rateusButton"));
+    run->runUntil(c.again + 0.2);
+    EXPECT_EQ(run->care().gate().shown(), c.shownAgain);
+    EXPECT_EQ(gateOps(run->trace()).size(), c.shownAgain ? 3u : 2u);
+  }
+}
+
+// A child at the panel: each time the gate opens, taps land anywhere on
+// the card until it closes. The pad lets almost none of them through.
+TEST(ParentalGate, ARandomTapperPassesAlmostNever) {
+  const std::string empty = R"({"name": "Empty", "objects": []})";
+  SimOptions o;
+  o.fps = 10;  // a tap is a press and, a frame later, its release
+  test::SimRun run({empty}, test::gameRegistry(), o);
+  ParentalGate& gate = run.care().gate();
+  std::mt19937 random(23);
+  int opened = 0, passed = 0, taps = 0;
+  double t = 0.5;
+  for (int i = 0; i < 1000; ++i) {
+    run.runUntil(t);
+    run.rt().openUrl("https://example.org/store");
+    ASSERT_TRUE(gate.shown()) << "gate " << i;
+    ++opened;
+    Rect card = gate.cardArea();
+    std::uniform_real_distribution<float> x(card.minX, card.maxX), y(card.minY, card.maxY);
+    while (gate.shown()) {
+      t += 0.2;
+      char where[64];
+      std::snprintf(where, sizeof where, "tap %.3f,%.3f", x(random), y(random));
+      run.input(at(t, where));
+      run.runUntil(t + 0.1);
+      ++taps;
+    }
+    passed += gate.quiet() ? 0 : 1;
+    t += ParentalGate::kQuietAfterFail + 0.2;
+  }
+  auto ops = gateOps(run.trace());
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "shown"), opened);
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "passed"), passed);
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "timeout"), 0) << "every gate was closed by a tap";
+  EXPECT_LE(passed, 10) << "of 1000 gates, after " << taps << " taps";
 }
 
 TEST(ParentalGate, WhileItIsUpTheSceneHearsNothingAndMoreRequestsAreIgnored) {
@@ -122,7 +199,7 @@ TEST(ParentalGate, FreshFactorsEachTimeAndAcrossSeeds) {
     EXPECT_LE(g.factorB(), 9);
     seen.insert({g.factorA(), g.factorB()});
     // And a second gate in the same run asks something new.
-    run->input("at 10.0 gate fail\nat 10.5 tap @rateusButton\n");
+    run->input("at 10.0 gate pass\nat 10.5 tap @rateusButton\n");
     run->runUntil(10.7);
     seen.insert({g.factorA(), g.factorB()});
   }

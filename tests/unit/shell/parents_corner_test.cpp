@@ -62,10 +62,15 @@ constexpr const char* kIntoTheCorner =
 
 size_t musicPlays(const Trace& trace) { return test::traceLines(trace, "sound", {"\"BgMusic\"", "\"play\""}).size(); }
 
-// Tap sounds after the corner: every one but that of the tap that opened it.
+// Tap sounds after the corner has closed.
 size_t tapsAfter(test::SimRun& run) {
-  size_t all = test::traceLines(run.trace(), "sound", {"\"feedback\":true"}).size();
-  return all == 0 ? 0 : all - 1;
+  size_t taps = 0;
+  bool closed = false;
+  for (const std::string& line : run.trace().lines()) {
+    closed = closed || line.find("\"ev\":\"parents\",\"op\":\"closed\"") != std::string::npos;
+    taps += closed && line.find("\"feedback\":true") != std::string::npos;
+  }
+  return taps;
 }
 
 bool musicPlaying(Runtime& rt) {

@@ -300,6 +300,30 @@ TEST(SynthWav, WritesAPlainPcmFileThatReadsBack) {
   std::filesystem::remove_all(dir);
 }
 
+// The web build makes its clips a few pieces per frame: whatever the cut,
+// the samples are those of one whole render, for the shipped recipes with
+// noise, drones, loops and one-shots alike.
+TEST(SynthRender, ACutUpRenderGivesTheSameSamples) {
+  const char* clips[] = {"music", "sanding", "machine", "cong", "tap"};
+  const std::size_t cuts[] = {1, 3, 50};
+  for (const char* name : clips) {
+    const auto path = std::filesystem::path(BW_SOUND_RECIPE_DIR) / (std::string(name) + ".sfx");
+    Recipe recipe;
+    std::string error;
+    ASSERT_TRUE(bw::synth::loadRecipeFile(path, recipe, error)) << error;
+    const std::vector<std::int16_t> whole = renderRecipe(recipe);
+    for (std::size_t cut : cuts) {
+      bw::synth::RecipeRender render(recipe);
+      int calls = 1;
+      while (!render.step(cut)) ++calls;
+      EXPECT_TRUE(render.samples() == whole) << name << " in pieces of " << cut;
+      if (cut == 1) {
+        EXPECT_GT(calls, 1) << name << ": one piece was the whole clip";
+      }
+    }
+  }
+}
+
 // ------------------------------------------------------- shipped recipes --
 
 struct ShippedClip {
