@@ -3,6 +3,7 @@
 
 #include "ads/event_binding.h"
 #include "platform/core/log.h"
+#include "state/game_context.h"
 
 namespace bw {
 namespace {
@@ -14,7 +15,9 @@ constexpr float kRequestPeriod = 2.0f;
 
 AdmobNative::AdmobNative() : alive_(std::make_shared<int>(0)) {}
 
-void AdmobNative::awake() { Instance = this; }
+AdmobNative*& AdmobNative::Instance() { return GameContext::current().nativeAd; }
+
+void AdmobNative::awake() { Instance() = this; }
 
 void AdmobNative::start() {
   ads::MobileAds::initialize(AppId);
@@ -23,7 +26,7 @@ void AdmobNative::start() {
 }
 
 void AdmobNative::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance() == this) Instance() = nullptr;
   alive_.reset();
 }
 

@@ -50,8 +50,8 @@ class AdmobNative : public Script<AdmobNative> {
     return std::span(table);
   }
 
-  /// The native panel created last.
-  static inline AdmobNative* Instance = nullptr;
+  /// The native panel created last in this run (its GameContext holds it).
+  static AdmobNative*& Instance();
 
   AdmobNative();
   void awake() override;

@@ -3,6 +3,7 @@
 
 #include "ads/event_binding.h"
 #include "platform/core/decimal.h"
+#include "state/game_context.h"
 
 namespace bw {
 namespace {
@@ -12,13 +13,15 @@ constexpr const char* kCoinsReward = "100 coins";
 
 }  // namespace
 
+GoogleAdMobController*& GoogleAdMobController::Instance() { return GameContext::current().adController; }
+
 GoogleAdMobController::GoogleAdMobController() : alive_(std::make_shared<int>(0)) {}
 
 GoogleAdMobController::~GoogleAdMobController() {
   // The runtime always calls onDestroy first; this is for a controller that
   // was never given to a runtime.
   if (listening_) ads::Kivra::removeListener(this);
-  if (Instance == this) Instance = nullptr;
+  if (Instance() == this) Instance() = nullptr;
 }
 
 template <class Args>
@@ -30,11 +33,11 @@ typename ads::AdEvent<Args>::Handler GoogleAdMobController::bind(
 void GoogleAdMobController::awake() {
   // One controller for the whole game: a later copy goes at once, and being
   // destroyed it hears nothing more (no start, no calls).
-  if (Instance && Instance != this) {
+  if (Instance() && Instance() != this) {
     sceneObject().destroy();
     return;
   }
-  Instance = this;
+  Instance() = this;
   sceneObject().keepAlive();
 }
 
@@ -54,7 +57,7 @@ void GoogleAdMobController::onDestroy() {
     ads::Kivra::removeListener(this);
     listening_ = false;
   }
-  if (Instance == this) Instance = nullptr;
+  if (Instance() == this) Instance() = nullptr;
   // Whatever is still on its way to the handlers finds them gone.
   alive_.reset();
 }

@@ -63,8 +63,9 @@ class GoogleAdMobController : public Script<GoogleAdMobController>, public ads::
     return std::span(table);
   }
 
-  /// The single live controller, or none until the first one is created.
-  static inline GoogleAdMobController* Instance = nullptr;
+  /// The run's single live controller (kept in its GameContext), or none
+  /// until the first one is created.
+  static GoogleAdMobController*& Instance();
 
   GoogleAdMobController();
   ~GoogleAdMobController() override;

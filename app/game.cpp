@@ -14,7 +14,6 @@
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "platform/io/settings_file.h"
-#include "state/scenes.h"
 
 #ifndef BW_ASSETS_DIR
 #define BW_ASSETS_DIR "assets"
@@ -165,9 +164,9 @@ int Game::start(const GameOptions& options) {
   runtime_->setUrlOpener([](const std::string& url) { GameWindow::openUrl(url); });
   runtime_->setBuild(std::move(build));
   runtime_->settings() = settings;
-  setupGameAds(*runtime_);
-  window_.setNextScene([](const Runtime& rt) -> const SceneDesc* {
-    int next = scenes::nextScene(rt.sceneIndex());
+  ads_.install(*runtime_, gameAdConfig(*runtime_));
+  window_.setNextScene([this](const Runtime& rt) -> const SceneDesc* {
+    int next = context_.usualNextScene(rt.sceneIndex());
     return next >= 0 && next < static_cast<int>(rt.build().scenes.size()) ? &rt.build().scenes[next] : nullptr;
   });
   if (trace_) trace_->setClock(0.0, 0);
@@ -185,7 +184,7 @@ bool Game::frame() {
   // What the ads and the frame report carries this frame's clock, stamped
   // as the simulator stamps it: the game's time as the frame starts.
   if (trace_) trace_->setClock(runtime_->time(), runtime_->frameCount());
-  pumpGameAds(*runtime_, dt);
+  ads_.pump(dt);
   runtime_->frame(dt);
   if (trace_) traceLayout();
   // Sounds not ready yet get ready one per frame, the music first: made
@@ -241,7 +240,7 @@ void Game::finish() {
                  static_cast<long long>(runtime_->frameCount()), seconds,
                  static_cast<double>(runtime_->frameCount()) / seconds);
   }
-  shutdownGameAds();
+  ads_.remove();
 }
 
 }  // namespace bw

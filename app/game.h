@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run_ads.h"
 #include "care/child_care.h"
+#include "game/game_scripts.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"
@@ -89,9 +91,11 @@ class Game {
   std::unique_ptr<MixerAudio> audio_;
   Box2DPhysics physics_;
   std::unique_ptr<Trace> trace_;
+  GameContext context_{gameLevels()};  // this run's; outlives the runtime
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ChildCare> care_;     // on runtime_: made after it, gone before it
   std::unique_ptr<UserSettings> user_;  // the parent's corner's switches, kept between launches
+  RunAds ads_;                          // this run's test ad networks; gone before the runtime
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   Clock::time_point last_;

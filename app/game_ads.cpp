@@ -3,14 +3,13 @@
 // the program has read them into it, else the file itself): "ads" takes the same modes as the simulator's --ads
 // ("fill", "fail", "none" or a per-kind list), "adsDelay" the load delay in
 // seconds. A full-screen test ad stays until the child taps its close button.
+// The networks themselves are set up by RunAds (app/run_ads.h), as the
+// simulator's are.
 #include "app/game_ads.h"
 
 #include <cmath>
 #include <filesystem>
-#include <memory>
 
-#include "platform/ads/ad_networks.h"
-#include "platform/ads/test_networks.h"
 #include "platform/core/log.h"
 #include "platform/io/settings_file.h"
 
@@ -19,15 +18,9 @@ namespace {
 
 constexpr double kMaxLoadDelay = 60.0;  // seconds; a longer setting is surely a typo
 
-std::unique_ptr<ads::TestAdNetworks>& gameNetworks() {
-  static std::unique_ptr<ads::TestAdNetworks> networks;
-  return networks;
-}
-
 }  // namespace
 
-void setupGameAds(Runtime& runtime) {
-  shutdownGameAds();
+ads::TestNetworkConfig gameAdConfig(const Runtime& runtime) {
   ads::TestNetworkConfig config;
   std::string error;
   Settings fromFile;
@@ -54,19 +47,7 @@ void setupGameAds(Runtime& runtime) {
       config.loadDelay = delay;
     }
   }
-  gameNetworks() = std::make_unique<ads::TestAdNetworks>(runtime, config);
-  ads::installAdNetworks(gameNetworks().get(), gameNetworks().get());
-}
-
-void pumpGameAds(Runtime& runtime, double dt) {
-  (void)runtime;
-  if (gameNetworks()) gameNetworks()->pump(dt);
-}
-
-void shutdownGameAds() {
-  if (!gameNetworks()) return;
-  ads::removeAdNetworks(gameNetworks().get(), gameNetworks().get());
-  gameNetworks().reset();
+  return config;
 }
 
 }  // namespace bw

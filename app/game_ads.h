@@ -1,19 +1,15 @@
-// The game program's ad networks: installs our offline test networks, set
-// from the "ads" and "adsDelay" settings (docs/ads.md).
+// The game program's ad networks: our offline test networks, set from the
+// "ads" and "adsDelay" settings (docs/ads.md); RunAds installs them.
 #pragma once
 
+#include "platform/ads/test_network_config.h"
 #include "platform/core/runtime.h"
 
 namespace bw {
 
-/// Called once by bus-workshop after the runtime exists and its settings are
-/// read, before scene 0.
-void setupGameAds(Runtime& runtime);
-/// Called every frame before Runtime::frame with that frame's dt in seconds:
-/// queued ad events are delivered and the test ads' overlay is refreshed.
-void pumpGameAds(Runtime& runtime, double dt);
-/// Called before the runtime is destroyed: the networks give back the
-/// runtime's overlay and pointer filter.
-void shutdownGameAds();
+/// The test networks' config from the runtime's settings (read by then),
+/// or, when they say nothing of ads, from the game's settings file. A bad
+/// value is logged and the usual one taken.
+ads::TestNetworkConfig gameAdConfig(const Runtime& runtime);
 
 }  // namespace bw

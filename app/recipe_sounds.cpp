@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/io/sound_recipe.h"
-#include "synth.h"
+#include "platform/io/sound_synth.h"
 
 namespace bw {
 

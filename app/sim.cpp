@@ -47,6 +47,7 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
   } else {
     trace_ = std::make_unique<Trace>(nullptr);  // kept in memory: tests read it
   }
+  context_ = std::make_unique<GameContext>(options_.levels.empty() ? gameLevels() : options_.levels);
   runtime_ = std::make_unique<Runtime>(registry_);
   care_ = std::make_unique<ChildCare>(*runtime_);
   runtime_->setTrace(trace_.get());
@@ -64,9 +65,14 @@ Simulator::Simulator(SimOptions options, const ScriptRegistry& registry, SimHook
 }
 
 Simulator::~Simulator() {
-  if (hooks_.teardown) hooks_.teardown();
-  care_.reset();
-  runtime_.reset();
+  {
+    // The scripts' last calls (onDestroy) still see this run's context.
+    GameContext::Use use(*context_);
+    if (hooks_.teardown) hooks_.teardown();
+    care_.reset();
+    runtime_.reset();
+  }
+  context_.reset();
   setLogSink(nullptr);  // the sink writes into this simulator's trace
 }
 
@@ -79,6 +85,7 @@ void Simulator::addInput(std::vector<InputCommand> commands) {
 }
 
 int Simulator::prepare(std::string& error) {
+  GameContext::Use use(*context_);
   if (!options_.input.empty()) {
     std::string text;
     if (!readBoundedFile(options_.input, text, error)) {
@@ -262,6 +269,7 @@ void Simulator::traceLayout() {
 }
 
 void Simulator::step() {
+  GameContext::Use use(*context_);
   double t = static_cast<double>(framesRun_) / options_.fps;
   // The hooks and the input act in this frame: stamp what they report with
   // it. Hooks go first, so the ad networks' clock already reads this frame

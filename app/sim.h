@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "care/child_care.h"
+#include "game/game_scripts.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
 #include "platform/core/script_component.h"
@@ -62,6 +63,9 @@ struct SimOptions {
   // many short simulations on one build.
   std::shared_ptr<const BuildTable> build;
   std::vector<Removal> removals;
+  // The levels the run plays, in order; empty: the game's own. The run's
+  // game context holds them (a test level joins this way).
+  std::span<const Level* const> levels;
 };
 
 /// Parse the command line. Returns false with `error` set (exit 2), or true;
@@ -115,6 +119,8 @@ class Simulator {
   void step();
 
   Runtime& runtime() { return *runtime_; }
+  /// This run's game context: its levels and what its scripts remember.
+  GameContext& game() { return *context_; }
   /// Touch sounds, hints and the parental gate, installed on the runtime.
   ChildCare& care() { return *care_; }
   Trace& trace() { return *trace_; }
@@ -138,6 +144,7 @@ class Simulator {
   SimHooks hooks_;
   std::unique_ptr<std::ostream> traceFile_;
   std::unique_ptr<Trace> trace_;
+  std::unique_ptr<GameContext> context_;  // made before the runtime, gone after it
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ChildCare> care_;     // on runtime_: made after it, gone before it
   std::unique_ptr<UserSettings> user_;  // with --user-dir

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-#include "platform/ads/ad_networks.h"
-#include "platform/ads/test_networks.h"
+#include "app/run_ads.h"
 #include "platform/core/log.h"
 
 namespace bw {
@@ -18,7 +17,7 @@ constexpr double kSimAutoClose = 5.0;  // seconds a full-screen test ad stays in
 // One simulator's networks. Each simulator has its own, so two simulators
 // alive in one test never share an ad.
 struct SimAds {
-  std::unique_ptr<ads::TestAdNetworks> networks;
+  RunAds networks;
   double frameStep = 1.0 / 60.0;  // seconds
 };
 
@@ -35,18 +34,11 @@ SimHooks makeAdSimHooks() {
     config.loadDelay = options.adsDelay;
     config.autoClose = kSimAutoClose;
     state->frameStep = 1.0 / (options.fps > 0 ? options.fps : 60);
-    state->networks = std::make_unique<ads::TestAdNetworks>(rt, config);
-    ads::installAdNetworks(state->networks.get(), state->networks.get());
+    state->networks.install(rt, config);
   };
-  hooks.beforeFrame = [state](Runtime&) {
-    if (state->networks) state->networks->pump(state->frameStep);
-  };
-  hooks.closeAd = [state](Runtime&) { return state->networks && state->networks->closeFullScreenAd(); };
-  hooks.teardown = [state] {
-    if (!state->networks) return;
-    ads::removeAdNetworks(state->networks.get(), state->networks.get());
-    state->networks.reset();
-  };
+  hooks.beforeFrame = [state](Runtime&) { state->networks.pump(state->frameStep); };
+  hooks.closeAd = [state](Runtime&) { return state->networks.closeFullScreenAd(); };
+  hooks.teardown = [state] { state->networks.remove(); };
   return hooks;
 }
 

@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "app/sim.h"
-#include "interaction/drag_rules.h"
-#include "interaction/drag_tools.h"
-#include "state/game_manager.h"
+#include "game/level_tables.h"
 
 namespace bw {
 namespace {
@@ -39,15 +37,6 @@ bool onStage(const Camera& camera, Vec2 p) {
 bool hasLiveScript(const ObjectRecord& o, std::string_view cls) {
   return std::any_of(o.scripts.begin(), o.scripts.end(),
                      [&](const auto& s) { return !s->isRemoved() && s->className() == cls; });
-}
-
-// A tool the game's tables know: a row of the tool table or a rule names it.
-bool isTool(int scene, const ObjectRecord& o) {
-  for (const ToolRow& row : toolRows()) {
-    if (row.scene == scene && (row.name ? o.name == row.name : o.tag == row.tag)) return true;
-  }
-  const RuleSet* set = rulesForScene(scene);
-  return set && std::any_of(set->rules.begin(), set->rules.end(), [&](const DragRule& r) { return o.name == r.tool; });
 }
 
 }  // namespace
@@ -80,7 +69,7 @@ void Simulator::monkeyStep(double t) {
     if (!o->sprite && !o->rawImage && !o->text) continue;
     if (!onStage(runtime_->camera(), runtime_->bounds(id).center())) continue;
     bool drag = hasLiveScript(*o, "Drag") || hasLiveScript(*o, "Drag1");
-    if (drag && (isTool(scene, *o) || hasLiveScript(*o, "Drag1"))) tools.push_back(id);
+    if (drag && (isLevelTool(*context_, scene, o->name, o->tag) || hasLiveScript(*o, "Drag1"))) tools.push_back(id);
     if (o->button && o->button->enabled && o->sprite) buttons.push_back(id);
   }
   auto pick = [&](const std::vector<ObjectId>& from) {
@@ -146,16 +135,14 @@ void Simulator::monkeyCarry(ObjectId tool, double t) {
   Vec3 p = runtime_->worldPosition(tool);
   Vec2 grip{p.x - press.x, p.y - press.y};  // the tool's point, from the finger
   // Its rules' target areas, those that can work now first.
-  std::vector<const DragRule*> ready;
-  std::vector<const DragRule*> all;
-  if (const RuleSet* set = rulesForScene(runtime_->sceneIndex())) {
-    for (const DragRule& r : set->rules) {
-      if (o.name != r.tool || !runtime_->find(r.area).exists()) continue;
-      all.push_back(&r);
-      if (r.guard.holds(GameManager::Instance())) ready.push_back(&r);
-    }
+  std::vector<ToolAim> ready;
+  std::vector<ToolAim> all;
+  for (const ToolAim& aim : toolAims(*context_, runtime_->sceneIndex(), o.name)) {
+    if (!runtime_->find(aim.area).exists()) continue;
+    all.push_back(aim);
+    if (aim.ready) ready.push_back(aim);
   }
-  const std::vector<const DragRule*>& aims = ready.empty() ? all : ready;
+  const std::vector<ToolAim>& aims = ready.empty() ? all : ready;
   bool miss = aims.empty() || monkeyRandom_.range(0.0f, 1.0f) < kMissChance;
   MonkeyDrag& d = monkeyDrag_;
   d = MonkeyDrag{};
@@ -165,13 +152,13 @@ void Simulator::monkeyCarry(ObjectId tool, double t) {
   float holdSeconds = monkeyRandom_.range(0.3f, 1.5f);
   if (!miss) {
     auto i = static_cast<size_t>(monkeyRandom_.range(0.0f, 0.999f) * static_cast<float>(aims.size()));
-    const DragRule& rule = *aims[std::min(i, aims.size() - 1)];
-    Rect area = runtime_->bounds(runtime_->find(rule.area).id());
+    const ToolAim& aim = aims[std::min(i, aims.size() - 1)];
+    Rect area = runtime_->bounds(runtime_->find(aim.area).id());
     Vec2 c = area.center();
     d.to = {c.x - grip.x, c.y - grip.y};
     d.reach = {0.3f * (area.maxX - area.minX) * 0.5f, 0.3f * (area.maxY - area.minY) * 0.5f};
-    toward = rule.area;
-    if (rule.isFade()) holdSeconds = monkeyRandom_.range(2.0f, 7.0f);  // sanding, brushing, spraying
+    toward = aim.area;
+    if (aim.works) holdSeconds = monkeyRandom_.range(2.0f, 7.0f);  // sanding, brushing, spraying
   } else {
     Camera& cam = runtime_->camera();
     float k = cam.halfHeight / 3.0f;

@@ -13,7 +13,6 @@
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "platform/media/screenshot.h"
-#include "state/game_manager.h"
 #include "tests/support/scene_fixture.h"
 
 namespace bw {

@@ -2,7 +2,7 @@
 # window_bench.cpp and window_cpu.sh). It runs the game program's own loop,
 # so it is built from the game's sources.
 add_executable(window_bench ${CMAKE_CURRENT_LIST_DIR}/window_bench.cpp ${PROJECT_SOURCE_DIR}/app/game.cpp
-  ${PROJECT_SOURCE_DIR}/app/game_ads.cpp ${PROJECT_SOURCE_DIR}/app/recipe_sounds.cpp)
+  ${PROJECT_SOURCE_DIR}/app/game_ads.cpp ${PROJECT_SOURCE_DIR}/app/run_ads.cpp ${PROJECT_SOURCE_DIR}/app/recipe_sounds.cpp)
 # Whatever the game program links, this links too.
 target_link_libraries(window_bench PRIVATE $<TARGET_PROPERTY:bus-workshop,LINK_LIBRARIES> PkgConfig::BW_SDL)
 target_compile_definitions(window_bench PRIVATE

@@ -25,8 +25,9 @@ class Drag : public Script<Drag> {
   Notification ActionUpEvent;    // end of every release
 
   /// Where the last pressed tool stood when it was pressed, shared by every
-  /// Drag: with one pointer, the release always puts back the last pressed tool.
-  static inline Vec2 setPosOnUP{};
+  /// Drag of the run (its GameContext): with one pointer, the release always
+  /// puts back the last pressed tool.
+  static Vec2& setPosOnUP();
 };
 
 /// The pointer's world point at depth 0, through the main camera.

@@ -1,17 +1,27 @@
 // Drag1: see drag1.h.
 #include "interaction/drag1.h"
 
+#include "interaction/drag.h"
+#include "interaction/level.h"
+#include "state/game_context.h"
+
 namespace bw {
 namespace {
 
-constexpr float kPaintStep = 0.01f;  // alpha taken off "afterFiller" every tick
+constexpr float kPaintStep = 0.01f;  // alpha taken off the painted layer every tick
 constexpr float kPaintTick = 0.1f;   // seconds between ticks
 constexpr float kPaintDone = 0.1f;   // painting is finished at or below this alpha
-constexpr std::string_view kPipe = "paintPipe";
 
-Vec3 pipeWorld(const ScriptComponent& s) { return s.screenToWorld({s.pointerScreen().x, Drag1::kPipeScreenY, 0.0f}); }
+// The loaded level's paint tool, when `tool` is it.
+const PaintTool* paintOf(const ScriptComponent& s, const SceneObject& tool) {
+  const Level* level = levelAt(s.sceneIndex());
+  if (!level || !level->paint || tool.name() != level->paint->tool) return nullptr;
+  return level->paint;
+}
 
 }  // namespace
+
+Vec2& Drag1::setPosOnUP() { return GameContext::current().pipePickUp; }
 
 void Drag1::pointerDown() {
   // Once painted, the pipe leaves with its own move; presses do nothing.
@@ -19,12 +29,13 @@ void Drag1::pointerDown() {
   setMultiTouch(false);
   SceneObject pipe = sceneObject();
   Vec3 p = pipe.position();
-  offset = p - pipeWorld(*this);
-  setPosOnUP = {p.x, p.y};
-  if (pipe.name() == kPipe) {
+  offset = p - pointerWorld(*this);
+  heldAt_ = p;
+  setPosOnUP() = {p.x, p.y};
+  if (const PaintTool* paint = paintOf(*this, pipe)) {
     pauseTweens(pipe);
-    find("yellow_paint").playParticles();
-    find("paintSound").playSound();
+    find(paint->particles).playParticles();
+    find(paint->sound).playSound();
     startSequence("pipeAction");
   }
   ActionDownEvent.raise();
@@ -32,41 +43,45 @@ void Drag1::pointerDown() {
 
 void Drag1::pointerDrag() {
   if (painted) return;
-  // The screen y is fixed, so the pipe keeps its height and follows x only.
-  sceneObject().setPosition(pipeWorld(*this) + offset);
+  // Only the pointer's x counts: the pipe keeps the height (and depth) it
+  // was pressed at.
+  sceneObject().setPosition({pointerWorld(*this).x + offset.x, heldAt_.y, heldAt_.z});
   ActionMoveEvent.raise();
 }
 
 void Drag1::pointerUp() {
   if (painted) return;
   SceneObject pipe = sceneObject();
-  pipe.setPosition({setPosOnUP.x, setPosOnUP.y, 0.0f});
-  if (pipe.name() == kPipe) {
+  pipe.setPosition({setPosOnUP().x, setPosOnUP().y, 0.0f});
+  if (const PaintTool* paint = paintOf(*this, pipe)) {
     resumeTweens(pipe);
-    find("yellow_paint").stopParticles();
-    find("paintSound").stopSound();
+    find(paint->particles).stopParticles();
+    find(paint->sound).stopSound();
     stopSequence("pipeAction");  // every run, a self-restarted one included
   }
   ActionUpEvent.raise();
 }
 
 Sequence Drag1::pipeAction() {
+  const Level* level = levelAt(sceneIndex());
+  const PaintTool* paint = paintOf(*this, sceneObject());
+  if (!paint) co_return;
   co_await wait(kPaintTick);
-  SceneObject layer = find("afterFiller");
+  SceneObject layer = find(paint->layer);
   float a = layer.color().a;
   if (a > kPaintDone) {
     layer.setColor({1.0f, 1.0f, 1.0f, a - kPaintStep});
     startSequence("pipeAction");
     co_return;
   }
-  find("paintSound").stopSound();
-  find("yellow_paint").stopParticles();
+  find(paint->sound).stopSound();
+  find(paint->particles).stopParticles();
   layer.setColor(kHidden);
   co_await wait(kPaintTick);
-  SceneObject level = find("Scene_01");
-  level.ensure();
+  SceneObject script = find(level->script);
+  script.ensure();
   painted = true;
-  sendMessage(level, "paintPipe", "Scene_01");
+  sendMessage(script, paint->painted, level->script);
 }
 
 }  // namespace bw

@@ -1,8 +1,11 @@
-// Drag1: the paint pipe's own drag. The pipe slides only sideways along the
-// bus; while it is held, yellow paint streams, the paint sound plays and the
-// sequence pipeAction fades the sanded filler ("afterFiller") away 0.01 every
-// tenth of a second. When it is gone, level 1's paintPipe is called once and
-// the pipe is done: it no longer follows the finger, so it can leave.
+// Drag1: the drag of a tool that paints while it is held, level 1's paint
+// pipe. The tool slides only sideways along the bus, keeping its height.
+// When it is the loaded level's paint tool (Level::paint), then while it is
+// held its paint streams, its sound plays and the sequence pipeAction fades
+// the level's layer (level 1: the sanded filler, "afterFiller") away 0.01
+// every tenth of a second. When the layer is gone the level's action is
+// called once (level 1's paintPipe) and the tool is done: it no longer
+// follows the finger, so it can leave.
 #pragma once
 
 #include "interaction/notification.h"
@@ -24,29 +27,18 @@ class Drag1 : public Script<Drag1> {
   void pointerUp() override;
   Sequence pipeAction();
 
-  Vec3 offset;
+  Vec3 offset;  // tool position minus the pointer's world point, at press
   Notification ActionDownEvent;
   Notification ActionMoveEvent;
   Notification ActionUpEvent;
-  /// Where the pipe stood when pressed; separate from Drag's.
-  static inline Vec2 setPosOnUP{};
-  /// True once paintPipe has been called: the pipe's work is over.
+  /// Where the pipe stood when pressed; separate from Drag's, in the run's
+  /// GameContext too.
+  static Vec2& setPosOnUP();
+  /// True once the level's action has been called: the tool's work is over.
   bool painted = false;
 
-  /// The screen y every pipe world point uses (pixels): only the pointer's x counts.
-  static constexpr float kPipeScreenY = -1.802666f;
-};
-
-// CollisionScript: a component without behaviour that authored objects may
-// carry. Nothing attaches it and nothing reads it.
-class CollisionScript : public Script<CollisionScript> {
- public:
-  static constexpr std::string_view kClassName = "CollisionScript";
-  bool isGerm1Remove = false;
-  bool isGerm2Remove = false;
-  bool isGerm3Remove = false;
-  bool isGerm4Remove = false;
-  bool isGerm5Remove = false;
+ private:
+  Vec3 heldAt_{};  // where the press found it: it slides at that height
 };
 
 }  // namespace bw

@@ -1,21 +1,12 @@
 // The rule mechanism shared by every level: area test, guard, working step,
-// completion. The tables are data in drag_rules_level*.cpp.
+// completion. The tables are data in each level's definition.
 #include "interaction/drag_rules.h"
 
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
-#include "interaction/drag_tools.h"
-#include "state/scenes.h"
+#include "interaction/level.h"
 
 namespace bw {
-
-const RuleSet* rulesForScene(int sceneIndex) {
-  const RuleSet* sets[] = {&level1Rules(), &level2Rules(), &level3Rules()};
-  for (const RuleSet* s : sets) {
-    if (s->scene == sceneIndex) return s;
-  }
-  return nullptr;
-}
 
 namespace {
 
@@ -26,7 +17,7 @@ bool inside(ScriptComponent& drag, const char* area, Vec3 p) {
 
 void setAlpha(const SceneObject& o, float a) { o.setColor({1.0f, 1.0f, 1.0f, a}); }
 
-void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set, const DragRule& rule) {
+void complete(ScriptComponent& drag, const SceneObject& tool, const Level& level, const DragRule& rule) {
   GameManager& gm = GameManager::Instance();
   const Fade& fade = rule.fade;
   if (fade.sound && drag.find(fade.sound).soundPlaying()) drag.find(fade.sound).stopSound();
@@ -66,8 +57,7 @@ void complete(ScriptComponent& drag, const SceneObject& tool, const RuleSet& set
   }
   if (rule.action) {
     // A missing level object stops the frame here, logged.
-    std::string_view script = scenes::levelScript(set.scene);
-    drag.sendMessage(drag.find(script), rule.action, script);
+    drag.sendMessage(drag.find(level.script), rule.action, level.script);
   }
 }
 
@@ -89,11 +79,9 @@ void work(ScriptComponent& drag, const Fade& fade, float alpha) {
 
 }  // namespace
 
-void applyDragRules(ScriptComponent& drag, const SceneObject& tool) {
-  const RuleSet* set = rulesForScene(drag.sceneIndex());
-  if (!set) return;
+void applyDragRules(ScriptComponent& drag, const Level& level, const SceneObject& tool) {
   GameManager& gm = GameManager::Instance();
-  for (const DragRule& rule : set->rules) {
+  for (const DragRule& rule : level.rules) {
     // The point the drag has just moved the tool to; earlier rules may not move it.
     Vec3 p = tool.position();
     if (rule.areaFirst) {
@@ -105,7 +93,7 @@ void applyDragRules(ScriptComponent& drag, const SceneObject& tool) {
     }
     if (!rule.guard.holds(gm)) continue;
     if (!rule.isFade()) {
-      complete(drag, tool, *set, rule);
+      complete(drag, tool, level, rule);
       continue;
     }
     const Fade& fade = rule.fade;
@@ -116,51 +104,17 @@ void applyDragRules(ScriptComponent& drag, const SceneObject& tool) {
     if (working) {
       work(drag, fade, a);
     } else if (done) {
-      complete(drag, tool, *set, rule);
+      complete(drag, tool, level, rule);
     }
   }
 }
 
-void releaseDragRules(ScriptComponent& drag, const SceneObject& tool) {
-  const RuleSet* set = rulesForScene(drag.sceneIndex());
-  if (!set) return;
-  for (const DragRule& rule : set->rules) {
+void releaseDragRules(ScriptComponent& drag, const Level& level, const SceneObject& tool) {
+  for (const DragRule& rule : level.rules) {
     if (!rule.fade.sound || tool.name() != rule.tool) continue;
     SceneObject sound = drag.find(rule.fade.sound);
     if (sound.soundPlaying()) sound.stopSound();
   }
-}
-
-std::vector<Lookup> dragLookups(int sceneIndex) {
-  std::vector<Lookup> out;
-  bool any = false;
-  for (const ToolRow& row : toolRows()) {
-    if (row.scene != sceneIndex) continue;
-    any = true;
-    if (row.name) out.push_back({row.name, Needs::Sprite});
-    for (const IndicatorOption& option : row.indicator) out.push_back({option.name, Needs::Sprite});
-    if (row.stopSound) out.push_back({row.stopSound, Needs::Sound});
-    if (row.stopParticles) out.push_back({row.stopParticles, Needs::Particles});
-  }
-  if (const RuleSet* set = rulesForScene(sceneIndex)) {
-    any = true;
-    out.push_back({scenes::levelScript(sceneIndex), Needs::Object});
-    for (const DragRule& r : set->rules) {
-      out.push_back({r.tool, Needs::Sprite});
-      out.push_back({r.area, Needs::Sprite});
-      if (r.fade.progress.name) out.push_back({r.fade.progress.name, Needs::Sprite});
-      for (const FadeLayer& c : r.fade.companions) out.push_back({c.name, Needs::Sprite});
-      if (r.fade.sound) out.push_back({r.fade.sound, Needs::Sound});
-      if (r.fade.particles) out.push_back({r.fade.particles, Needs::Particles});
-      for (const RuleStep& s : r.completion)
-        if (s.name) out.push_back({s.name, Needs::Sprite});
-    }
-  }
-  if (any) {
-    out.push_back({"pick", Needs::Sound});
-    out.push_back({"drop", Needs::Sound});
-  }
-  return out;
 }
 
 }  // namespace bw

@@ -7,12 +7,9 @@
 //
 // The rules keep no state: all progress is in the layers' alpha, the
 // GameManager record and the presence of the tool's Drag. Each level's table
-// is constexpr data in its own file (drag_rules_level1.cpp, ...), listed by
-// scene index in rulesForScene; the mechanism here knows no level.
+// is constexpr data in the level's own definition (interaction/level.h); the
+// mechanism here knows no level and takes the loaded one's definition.
 #pragma once
-
-#include <span>
-#include <vector>
 
 #include "interaction/rule_data.h"
 #include "platform/core/script.h"
@@ -88,27 +85,15 @@ struct DragRule {
   constexpr bool isFade() const { return fade.progress.name != nullptr; }
 };
 
-// A level's rules; the actions go to the scene script of that index
-// (scenes::levelScript), on the object named like it.
-struct RuleSet {
-  int scene = -1;
-  std::span<const DragRule> rules;
-};
+struct Level;
 
-/// The rule set of a scene index, or null when the scene has none.
-const RuleSet* rulesForScene(int sceneIndex);
-
-/// Run the rules for the held `tool` after it has moved (one drag frame).
-/// A missing object stops the frame's rules there (ScriptError propagates).
-void applyDragRules(ScriptComponent& drag, const SceneObject& tool);
+/// Run the level's rules for the held `tool` after it has moved (one drag
+/// frame). A missing object stops the frame's rules there (ScriptError
+/// propagates).
+void applyDragRules(ScriptComponent& drag, const Level& level, const SceneObject& tool);
 
 /// The tool is let go: a working sound its rules started stops, as it does
 /// when the work completes.
-void releaseDragRules(ScriptComponent& drag, const SceneObject& tool);
-
-// The level tables, one file each.
-const RuleSet& level1Rules();
-const RuleSet& level2Rules();
-const RuleSet& level3Rules();
+void releaseDragRules(ScriptComponent& drag, const Level& level, const SceneObject& tool);
 
 }  // namespace bw

@@ -1,11 +1,9 @@
-// The tool table: what a press and a release do beyond the move, for each
-// scene index and tool (by name, or for three tools by tag).
+// A level's tool rows: what a press and a release do beyond the move, for
+// each tool (by name, or for three tools by tag). Each level writes its rows
+// in its own definition (interaction/level.h).
 #pragma once
 
 #include <optional>
-#include <span>
-#include <string_view>
-#include <vector>
 
 #include "interaction/rule_data.h"
 #include "platform/core/script_component.h"
@@ -20,11 +18,13 @@ struct IndicatorOption {
 };
 using IndicatorChoice = FixedList<IndicatorOption, 3>;
 
+/// A row's one indicator, shown whatever the record says.
+constexpr IndicatorChoice fixed(const char* name) { return {{.name = name}}; }
+
 /// The indicators of `choice` whose guard holds now.
 FixedList<const char*, 3> chooseIndicators(const IndicatorChoice& choice, const GameManager& gm);
 
 struct ToolRow {
-  int scene = 0;
   const char* name = nullptr;  // the tool's name, or
   const char* tag = nullptr;   // its tag
   IndicatorChoice indicator{};
@@ -33,14 +33,7 @@ struct ToolRow {
   std::optional<int> releaseOrder{};  // release: sorting order, if the row gives one
 };
 
-/// Every row, in table order.
-std::span<const ToolRow> toolRows();
-
 /// Sorting order every matching press gives the tool: in front of the scene.
 inline constexpr int kHeldOrder = 10;
-
-/// Every name the drag tools of a scene index look up (tool table rows and
-/// rules), for the scene checker.
-std::vector<Lookup> dragLookups(int sceneIndex);
 
 }  // namespace bw

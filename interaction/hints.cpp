@@ -4,7 +4,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag1.h"
-#include "interaction/drag_rules.h"
+#include "interaction/level.h"
 
 namespace bw {
 namespace {
@@ -19,11 +19,11 @@ bool pulses(const SceneObject& o) {
 }  // namespace
 
 std::optional<HintPlan> nextMoveHint(const HintScene& scene) {
-  if (const RuleSet* set = rulesForScene(scene.sceneIndex())) {
+  if (const Level* level = levelAt(scene.sceneIndex())) {
     const GameManager& gm = GameManager::Instance();
     for (const SceneObject& tool : scene.tools()) {
       if (!tool.getComponent<Drag>()) continue;
-      for (const DragRule& rule : set->rules) {
+      for (const DragRule& rule : level->rules) {
         if (tool.name() != rule.tool || !rule.guard.holds(gm)) continue;
         SceneObject area = scene.find(rule.area);
         if (!area.exists()) continue;

@@ -18,7 +18,6 @@ void registerInteractionScripts(ScriptRegistry& registry) {
   registry.add<BlinkEffect>();
   registry.add<Drag>();
   registry.add<Drag1>();
-  registry.add<CollisionScript>();
   registry.setHintSource(nextMoveHint);
 }
 

@@ -1,10 +1,14 @@
-// Registers the script classes of the three level scripts.
+// Registers the script class of every level of an order of levels.
 #pragma once
+
+#include <span>
 
 #include "platform/core/script_component.h"
 
 namespace bw {
 
-void registerLevelScripts(ScriptRegistry& registry);
+struct Level;
+
+void registerLevelScripts(ScriptRegistry& registry, std::span<const Level* const> levels);
 
 }  // namespace bw

@@ -1,20 +1,26 @@
 #include "shell/bg_sound_controller.h"
 
+#include "state/game_context.h"
+
 namespace bw {
+
+BgSoundController* BgSoundController::Instance() { return GameContext::current().music; }
 
 void BgSoundController::awake() {
   // A scene that carries its own copy (the menu again, after home) loses it
   // at once, so the music that is already playing is never restarted.
-  if (instance && instance != this) {
+  BgSoundController*& music = GameContext::current().music;
+  if (music && music != this) {
     sceneObject().destroy();
     return;
   }
-  instance = this;
+  music = this;
   sceneObject().keepAlive();
 }
 
 void BgSoundController::onDestroy() {
-  if (instance == this) instance = nullptr;
+  BgSoundController*& music = GameContext::current().music;
+  if (music == this) music = nullptr;
 }
 
 }  // namespace bw

@@ -11,13 +11,12 @@ class BgSoundController : public Script<BgSoundController> {
  public:
   static constexpr std::string_view kClassName = "BgSoundController";
 
-  /// The music component being kept alive, or none.
-  static BgSoundController* Instance() { return instance; }
+  /// The music component being kept alive in this run (its GameContext
+  /// holds it), or none.
+  static BgSoundController* Instance();
 
   void awake() override;
   void onDestroy() override;
-
-  static inline BgSoundController* instance = nullptr;
 };
 
 }  // namespace bw

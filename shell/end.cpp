@@ -5,6 +5,7 @@
 #include "ads/google_admob_controller.h"
 #include "interaction/attention_effects.h"
 #include "platform/core/log.h"
+#include "state/game_context.h"
 #include "state/scenes.h"
 
 namespace bw {
@@ -22,7 +23,7 @@ TweenOptions elastic(float time) { return {.time = time, .ease = Ease::OutElasti
 void End::start() {
   // The controller comes from the menu and lives on. Without one there is
   // no ad, but a child must never be stuck here: the screen goes on.
-  if (GoogleAdMobController* ads = GoogleAdMobController::Instance) {
+  if (GoogleAdMobController* ads = GoogleAdMobController::Instance()) {
     ads->ShowKivraInterstitial();
   } else {
     logWarning("End: no GoogleAdMobController, the end screen starts without its interstitial");
@@ -81,7 +82,7 @@ Sequence End::blinkEffect() {
   startSequence("blinkEffect");
 }
 
-void End::homeButton() { loadScene(scenes::kMainMenu); }
+void End::homeButton() { loadNextScene(*this); }
 
 // Play again starts at the loading scene, which leads on to level 2.
 void End::reloadButton() { loadScene(scenes::kLoading); }

@@ -4,7 +4,7 @@
 
 #include "interaction/attention_effects.h"
 #include "platform/core/url.h"
-#include "state/scenes.h"
+#include "state/game_context.h"
 
 namespace bw {
 namespace {
@@ -67,7 +67,7 @@ Sequence MainMenu::mainMenuAction() {
   find("character").addComponent<ArrowEffect>();
 }
 
-void MainMenu::playButton() { loadScene(scenes::kLevel1); }
+void MainMenu::playButton() { loadNextScene(*this); }
 
 std::string MainMenu::storeAddress(const Settings& settings) {
   std::string host = settings.get("storeHost", kDefaultStoreHost);

@@ -1,11 +1,9 @@
 #include "state/game_manager.h"
 
+#include "state/game_context.h"
+
 namespace bw {
 
-GameManager& GameManager::Instance() {
-  // Created on the first call from anywhere (a drag press may come first).
-  static GameManager* instance = new GameManager();
-  return *instance;
-}
+GameManager& GameManager::Instance() { return GameContext::current().gameManager; }
 
 }  // namespace bw

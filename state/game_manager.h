@@ -1,5 +1,5 @@
-// GameManager: the process-wide record the level scripts and the drag tools
-// share. Made on first use, never saved, never replaced.
+// GameManager: the record the level scripts and the drag tools share. Each
+// run of the game has its own, in its GameContext; never saved.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@ namespace bw {
 
 class GameManager {
  public:
-  /// The one record; the first call creates it with the starting values.
+  /// The record of the run in progress (GameContext::current()).
   static GameManager& Instance();
 
   int32_t countSandPaper = 0;  // level 1 sanding phase: 1 = scratches, 2 = filler

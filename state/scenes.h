@@ -1,35 +1,40 @@
-// The game's scenes by build index. Every move between scenes loads one of
-// these; the build table (assets/scenes/build.json) lists them in this order.
+// The game's scenes by build index, and the order a child plays them in.
+// The build table (assets/scenes/build.json) lists them in build order: the
+// menu, the loading scene, every level in the order of levels
+// (levels/levels.h), then the end screen. Every move between scenes goes
+// through sceneAfter, so adding a level moves the end screen with it.
 #pragma once
-
-#include <string_view>
 
 namespace bw::scenes {
 
-inline constexpr int kMainMenu = 0;  // first scene at launch
-inline constexpr int kLoading = 1;   // interstitial, then level 2 after 6 s
-inline constexpr int kLevel1 = 2;    // body and wheel repair
-inline constexpr int kLevel2 = 3;    // bumpers, lights, wipers, engine oil
-inline constexpr int kLevel3 = 4;    // pipe, dents, stains, glass
-inline constexpr int kEnd = 5;       // the repaired bus drives in
-inline constexpr int kCount = 6;
+inline constexpr int kMainMenu = 0;    // first scene at launch
+inline constexpr int kLoading = 1;     // interstitial, then the second level after 6 s
+inline constexpr int kFirstLevel = 2;  // the levels follow, one build index each
 
-// Each scene's script, by build index. A level's script sits on the object
-// named like it ("Scene_01" carries Scene_01), where the drag rules call it.
-inline constexpr std::string_view kSceneScript[kCount] = {"MainMenu", "GameLoading", "Scene_01",
-                                                          "Scene_02", "Scene_03",    "End"};
+/// The end screen's build index, after `levelCount` levels.
+constexpr int endScene(int levelCount) { return kFirstLevel + levelCount; }
 
-/// The scene a child usually goes on to from this one (the end screen's
-/// replay goes through the loading screen again), or -1 for an index out of
-/// range. The window rasterises its sprites ahead, in idle time.
-constexpr int nextScene(int index) {
-  constexpr int kNext[kCount] = {kLevel1, kLevel2, kLoading, kLevel3, kEnd, kLoading};
-  return index >= 0 && index < kCount ? kNext[index] : -1;
+/// Where a scene leads on: the menu to the first level, the first level to
+/// the loading scene (and its interstitial ad), the loading scene to the
+/// second level, each later level to the next, the last one to the end
+/// screen and the end screen home to the menu.
+constexpr int sceneAfter(int index, int levelCount) {
+  int end = endScene(levelCount);
+  if (index == kMainMenu) return levelCount > 0 ? kFirstLevel : end;
+  if (index == kLoading) return levelCount > 1 ? kFirstLevel + 1 : end;
+  if (index == kFirstLevel && levelCount > 0) return kLoading;
+  if (index > kFirstLevel && index < end) return index + 1;
+  return kMainMenu;
 }
 
-/// The level script of a build index, or empty for scenes that are not levels.
-constexpr std::string_view levelScript(int index) {
-  return index >= kLevel1 && index <= kLevel3 ? kSceneScript[index] : std::string_view{};
+/// The scene a child usually goes on to from this one: where it leads on,
+/// except that the end screen's replay goes through the loading screen
+/// again; -1 for an index out of range. The window rasterises its sprites
+/// ahead, in idle time.
+constexpr int usualNextScene(int index, int levelCount) {
+  int end = endScene(levelCount);
+  if (index < 0 || index > end) return -1;
+  return index == end ? kLoading : sceneAfter(index, levelCount);
 }
 
 }  // namespace bw::scenes

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Layer boundaries, checked on the includes of every source file.
 #
-#   app, tools, tests, bench
-#     -> game/ (the one list of script registrations)
+#   app (the programs: through game/ only), tools, tests, bench
+#     -> game/ (the script registrations, the order of levels, a run's context)
 #       -> levels/ -> interaction/ -> state/; levels/ -> the ad controller's header
 #          shell/  -> state/, the ad controller's header, the attention effects
 #          ads/    -> state/
 #     -> care/ (child-care features on the runtime's public face)
-#     -> platform/ (the only code that includes SDL, Box2D or JSON headers)
+#     -> platform/ (of our code, only it, tools, tests and bench include SDL,
+#        Box2D or JSON headers; game code never)
 #
 # Game code sees the runtime through platform/core/script.h; the runtime's
-# internal headers, platform/io and platform/media are platform's own.
+# internal headers, platform/io and platform/media are platform's own, and so
+# is every platform header that includes one of them. The programs in app/
+# see the game through game/ only, and the shipped game links no tool.
+#
+# Every C and C++ source and header counts (.cpp, .h, .hpp and the rest),
+# an include in angle brackets as much as one in quotes, and an include is
+# written from the project root: one that climbs (".."), or names by bare
+# name a header that is not beside it, hides where it reaches.
 # Prints each offence; exits 1 if any.
 set -u
 root="${1:-$(dirname "$0")/..}"
@@ -24,19 +32,38 @@ report() {  # report TITLE HITS
   fi
 }
 
+sources=(--include='*.cpp' --include='*.cc' --include='*.cxx' --include='*.c'
+         --include='*.h' --include='*.hpp' --include='*.hh' --include='*.hxx' --include='*.inl' --include='*.ipp')
+
 includes() {  # includes DIR: every #include line of the folder's sources
-  grep -rnE '^\s*#\s*include\s*[<"]' "$1" --include='*.cpp' --include='*.h' 2>/dev/null
+  grep -rnE '^\s*#\s*include\s*[<"]' "$1" "${sources[@]}" 2>/dev/null
 }
+
+included() {  # included < LINES: the header each include line names
+  sed -E 's/^[^#]*#\s*include\s*[<"]([^">]*)[">].*/\1/'
+}
+
+# Platform-only headers: SDL, Box2D, JSON, platform/io, media, physics, the
+# runtime's internal headers, and every platform header that includes one
+# (platform/ads/test_networks.h includes the runtime).
+platform_only='SDL|box2d/|nlohmann/|platform/(io|media|physics)/|platform/core/(runtime|object_record)|platform/tween/tween_engine'
+while :; do
+  more=$(grep -rlE "^\s*#\s*include\s*[<\"]($platform_only)" platform "${sources[@]}" 2>/dev/null |
+    grep -E '\.(h|hpp|hh|hxx|inl|ipp)$' | grep -vE "^($platform_only)" | sed 's/\./\\./g' | sort -u | paste -sd'|' -)
+  [ -n "$more" ] || break
+  platform_only="$platform_only|$more"
+done
 
 # [SECTION] Game code and the platform
 for d in $game_dirs; do
   report "game code includes a platform-only header ($d/)" \
-    "$(includes "$d" | grep -E '[<"](SDL|box2d/|nlohmann/|platform/(io|media|physics)/|platform/core/(runtime|object_record)|platform/tween/tween_engine)')"
+    "$(includes "$d" | grep -E "[<\"]($platform_only)")"
   report "game code includes a program, tool or test ($d/)" \
     "$(includes "$d" | grep -E '"(app|tools|tests|bench)/')"
 done
 
-# [SECTION] Arrows between game folders: FOLDER=what it may include
+# [SECTION] Arrows between game folders: FOLDER=what it may include (a
+# folder may have more than one line; they add up)
 allowed=(
   "state="
   "interaction=state/"
@@ -44,24 +71,27 @@ allowed=(
   "shell=state/ ads/google_admob_controller.h interaction/attention_effects.h"
   "ads=state/"
   "game=shell/shell_scripts.h interaction/interaction_scripts.h levels/level_scripts.h ads/ad_scripts.h"
+  "game=state/game_context.h interaction/level.h levels/levels.h"
 )
-for entry in "${allowed[@]}"; do
-  dir=${entry%%=*}
-  ok="$dir/ ${entry#*=}"
+for dir in $game_dirs; do
+  ok="$dir/"
+  for entry in "${allowed[@]}"; do
+    [ "${entry%%=*}" = "$dir" ] && ok="$ok ${entry#*=}"
+  done
   while IFS= read -r line; do
     [ -n "$line" ] || continue
-    target=$(echo "$line" | sed -E 's/.*#\s*include\s*"([^"]*)".*/\1/')
+    target=$(echo "$line" | included)
     pass=0
     for a in $ok; do
       case "$target" in "$a"*) pass=1 ;; esac
     done
     [ $pass -eq 1 ] || report "$dir/ may not include $target" "$line"
-  done < <(includes "$dir" | grep -E "\"($(echo $game_dirs | tr ' ' '|'))/")
+  done < <(includes "$dir" | grep -E "[<\"]($(echo $game_dirs | tr ' ' '|'))/")
 done
 
 # [SECTION] Platform names no game code
 report "platform code includes game code" \
-  "$(includes platform | grep -E "\"($(echo $game_dirs | tr ' ' '|'))/")"
+  "$(includes platform | grep -E "[<\"]($(echo $game_dirs | tr ' ' '|'))/")"
 # care/ (touch sounds, hints, the parental gate) sits on the runtime's face:
 # it knows no game code, no program, tool or test, and no SDL, Box2D, JSON or
 # platform io/media/physics; neither the platform nor game code includes it
@@ -72,7 +102,7 @@ report "platform code includes care/" "$(includes platform | grep -E '[<"]care/'
 for d in $game_dirs; do report "game code includes care/ ($d/)" "$(includes "$d" | grep -E '[<"]care/')"; done
 # Comments may use the game as an example; code may not.
 names='Scene_0[123]|GameManager|MainMenu|GoogleAdMobController'
-hits=$(grep -rnwE "$names" platform --include='*.cpp' --include='*.h' 2>/dev/null | grep -vE ":[0-9]+:[^\"]*//.*($names)")
+hits=$(grep -rnwE "$names" platform "${sources[@]}" 2>/dev/null | grep -vE ":[0-9]+:[^\"]*//.*($names)")
 if [ -n "$hits" ]; then
   echo "platform code names a game script:"; echo "$hits"; bad=1
 fi
@@ -109,6 +139,32 @@ if [ -n "$hits" ]; then
   echo "platform/ CMake links or builds from tools/:"; echo "$hits"; bad=1
 fi
 # End of: Inside platform/
+
+# [SECTION] Includes that hide where they reach
+for d in $game_dirs care platform app; do
+  report "an include climbs out of its folder ($d/; write it from the project root)" \
+    "$(includes "$d" | grep -E '#\s*include\s*[<"]\.\.?/')"
+  hits=""
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    file=${line%%:*}
+    name=$(echo "$line" | included)
+    [ -f "$(dirname "$file")/$name" ] || hits="$hits$line"$'\n'
+  done < <(includes "$d" | grep -E '#\s*include\s*"[^"/]*"')
+  report "an include names by bare name a header not beside it ($d/)" "${hits%$'\n'}"
+done
+
+# [SECTION] The programs: app/ sees the game through game/ only
+report "app/ may include only game/ of the game folders" \
+  "$(includes app | grep -E "[<\"]($(echo $game_dirs | tr ' ' '|'))/" | grep -vE '[<"]game/')"
+# The shipped game links no tool: no include from tools/, no tool library.
+report "app/ includes a tool" "$(includes app | grep -E '[<"]tools/')"
+tool_libs=$(grep -rhoE 'add_library\(\s*[A-Za-z0-9_]+' tools --include=CMakeLists.txt --include='*.cmake' 2>/dev/null |
+  sed -E 's/add_library\(\s*//' | sort -u | paste -sd'|' -)
+if [ -n "$tool_libs" ]; then
+  report "app/ links a tool library" \
+    "$(grep -rnwE "$tool_libs" app --include=CMakeLists.txt --include='*.cmake' 2>/dev/null | grep -vE ':[0-9]+:[[:space:]]*#')"
+fi
 
 [ $bad -eq 0 ] && echo "layers: ok"
 exit $bad

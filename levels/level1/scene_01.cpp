@@ -8,9 +8,10 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "interaction/drag1.h"
+#include "levels/level1/level1.h"
 #include "levels/level_steps.h"
+#include "state/game_context.h"
 #include "state/game_manager.h"
-#include "state/scenes.h"
 
 namespace bw {
 
@@ -26,26 +27,11 @@ struct WheelWork {
 
 namespace {
 
-constexpr float kRackIn = -2.38f;          // toolRack x when shown
-constexpr float kRackOut = -7.24f;         // toolRack x when put away
-constexpr float kSandPaperIn = 4.1f;       // T5: where the sandpaper waits, beside the bus's nose
-constexpr float kSandPaperAside = 5.48f;   // T6: between its two uses
-constexpr float kSandPaperOut = 6.0f;      // T7: done
-constexpr float kHammerIn = 4.15f;         // T8, T9: where the hammers wait, beside the bus's nose
-constexpr float kTrayIn = -2.686896f;      // T12: the filler tray with the brush
-constexpr float kTrayOut = -3.78f;         // T14
-constexpr float kPipeIn = -1.802666f;      // T15: the paint pipe
-constexpr float kPipeOut = -6.82f;         // T16
-constexpr float kMessageUp = 3.69f;        // T2: the message panel leaves
-constexpr float kJackUp = 0.34f;           // W13, local: the bus is up
-constexpr float kJackDown = -0.58f;        // W15, local: as authored
-constexpr float kWrenchIn = 4.15f;         // W2: where the wheel wrench waits, beside the hammers' spot
-constexpr float kWrenchOut = 6.0f;         // W10
-constexpr float kWheelHammerOutX = -6.0f;  // W12
-constexpr float kNewTyreIn = 3.480028f;    // W16, W18: where a new tyre waits
-constexpr float kBlow = 0.3f;              // seconds per hammer flip
-constexpr int kWobbles = 9;                // wobbles before a screw or wheel comes off
-constexpr float kWobble = 0.2f;            // seconds per wobble flip
+using namespace level1;
+
+constexpr float kBlow = 0.3f;    // seconds per hammer flip
+constexpr int kWobbles = 9;      // wobbles before a screw or wheel comes off
+constexpr float kWobble = 0.2f;  // seconds per wobble flip
 
 TweenOptions linear(float time, const char* onComplete = nullptr, bool local = false) {
   return {.time = time, .ease = Ease::Linear, .local = local, .onComplete = onComplete};
@@ -54,10 +40,6 @@ TweenOptions elastic(float time, const char* onComplete = nullptr) {
   return {.time = time, .ease = Ease::OutElastic, .onComplete = onComplete};
 }
 
-struct Dent {
-  Vec2 at;     // T10: where the hammer strikes
-  Vec2 leave;  // T11: where it waits afterwards
-};
 // Rack steps after the first: which button each brings, and whether it
 // advances the sanding phase (countSandPaper).
 struct RackStep {
@@ -75,72 +57,14 @@ constexpr WheelWork kScrew2{"screw2Action", "tyreTool2", -1.0f, 1.0f, "screwSoun
 constexpr WheelWork kTyre1{"tyre1Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre1"};
 constexpr WheelWork kTyre2{"tyre2Action", "hammer4", 1.0f, -1.0f, "hammerSound", "tyre2"};
 
-constexpr Vec2 kWrenchAside{4.15f, -0.45f};       // W9: wheel 1's screw is off: back to its spot
-constexpr Vec2 kWheelHammerAside{4.15f, -0.45f};  // W11: wheel 1 is off: back to its spot
-// The bus rides the jack up by W13's rise.
-constexpr float kBusRise = kJackUp - kJackDown;
-
-constexpr Dent kDents[3] = {
-    {{-0.04f, -0.3f}, {4.15f, -0.7f}},  // turned over, its head is up: a little lower
-    {{-1.4825f, -0.54f}, {4.15f, -0.7f}},
-    {{-2.643f, -0.15f}, {6.29f, 0.77f}},
-};
-
 }  // namespace
-
-std::span<const RestPlace> Scene_01::restPlaces() {
-  static constexpr RestPlace places[] = {
-      {"toolRack", kRackOut, {}},           // T4
-      {"msgDialouge", {}, kMessageUp},      // T2
-      {"sandPaper2", kSandPaperAside, {}},  // T6, behind the door post
-      {"sandPaper2", kSandPaperOut, {}},    // T7
-      {"hammer3", kDents[2].leave.x, {}},   // T11 after the last dent
-      {"tray2", {}, kTrayOut},              // T14
-      {"paintPipe", {}, kPipeOut},          // T16
-      {"tyreTool2", kWrenchOut, {}},        // W10
-      {"hammer4", kWheelHammerOutX, {}},    // W12
-  };
-  return places;
-}
-
-std::span<const LiveGroup> Scene_01::liveGroups() {
-  constexpr LivePlace kBusUp{.object = "bus", .dy = kBusRise};
-  static constexpr LiveGroup groups[] = {
-      {.moment = "the rack",
-       .places = {{"toolRack", kRackIn}},
-       .live = {"sandPaper", "hammer1", "hammer2", "tray", "brush", "paintGun", "tyreTool", "tape"}},
-      {.moment = "sanding", .places = {{"sandPaper2", kSandPaperIn}}, .live = {"sandPaper2"}},
-      {.moment = "the first dent", .places = {{"hammer3", kHammerIn}}, .live = {"hammer3"}},
-      // After a dent the hammer waits turned over (its last blow).
-      {.moment = "the next dents",
-       .places = {{.object = "hammer3", .x = kDents[0].leave.x, .y = kDents[0].leave.y, .flipped = true}},
-       .live = {"hammer3"}},
-      {.moment = "the filler", .places = {{"tray2", {}, kTrayIn}}, .live = {"brush2"}},
-      {.moment = "painting", .places = {{"paintPipe", {}, kPipeIn}}, .live = {"paintPipe"}},
-      {.moment = "the first pump", .live = {"lifterHandle"}},
-      {.moment = "the first screw", .places = {kBusUp, {"tyreTool2", kWrenchIn}}, .live = {"tyreTool2"}},
-      {.moment = "the second screw",
-       .places = {kBusUp, {"tyreTool2", kWrenchAside.x, kWrenchAside.y}},
-       .live = {"tyreTool2"}},
-      {.moment = "the first wheel", .places = {kBusUp, {"hammer4", kHammerIn}}, .live = {"hammer4"}},
-      {.moment = "the second wheel",
-       .places = {kBusUp, {"hammer4", kWheelHammerAside.x, kWheelHammerAside.y}},
-       .live = {"hammer4"}},
-      {.moment = "the first new tyre", .places = {kBusUp, {"newTyre1", kNewTyreIn}}, .live = {"newTyre1"}},
-      {.moment = "the second new tyre", .places = {kBusUp, {"newTyre2", kNewTyreIn}}, .live = {"newTyre2"}},
-      {.moment = "the second pump", .places = {kBusUp}, .live = {"lifterHandle"}},
-      // The bus is down: the handle stays turned over, the next button shows.
-      {.moment = "the end", .places = {{.object = "lifterHandle", .flipped = true}}, .live = {"nextButton"}},
-  };
-  return groups;
-}
 
 // [SECTION] Scene start
 
 void Scene_01::start() {
   count = 0;
-  tyreTool = 0;
-  countHammer = 0;
+  wobblePasses = 0;
+  hammerButtonTaps = 0;
   countLifter = 0;
   GameManager& gm = GameManager::Instance();
   gm.countTyreTool = 1;
@@ -212,11 +136,11 @@ void Scene_01::sandPaperButton() {
 }
 
 void Scene_01::hammer1Button() {
-  countHammer += 1;
+  hammerButtonTaps += 1;
   slideRackOut("hammer1");
-  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                             // T4
-  if (countHammer == 1) tween(find("hammer3"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer3")));  // T8
-  if (countHammer == 2) tween(find("hammer4"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer4")));  // T9
+  tween(find("toolRack"), moveX(kRackOut, linear(1.0f)));                                                  // T4
+  if (hammerButtonTaps == 1) tween(find("hammer3"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer3")));  // T8
+  if (hammerButtonTaps == 2) tween(find("hammer4"), moveX(kHammerIn, elastic(1.0f, "applyDragHammer4")));  // T9
 }
 
 void Scene_01::trayButton() {
@@ -359,19 +283,19 @@ void Scene_01::openScrew1() {
 }
 
 void Scene_01::openScrew2() {
-  tyreTool = 0;
+  wobblePasses = 0;
   tween(find("tyreTool2"), moveXY(-1.528f, -0.8897583f, linear(0.2f, "playScrewSound")));  // W4
   startSequence("screw2Action");
 }
 
 void Scene_01::openTyre1() {
-  tyreTool = 0;
+  wobblePasses = 0;
   tween(find("hammer4"), moveXY(3.37f, -0.23f, linear(0.2f, "playHammerSound")));  // W7
   startSequence("tyre1Action");
 }
 
 void Scene_01::openTyre2() {
-  tyreTool = 0;
+  wobblePasses = 0;
   tween(find("hammer4"), moveXY(-0.64f, -0.23f, linear(0.2f, "playHammerSound")));  // W8
   startSequence("tyre2Action");
 }
@@ -390,7 +314,7 @@ void Scene_01::playHammerSound() {
 
 // A screw or wheel wobbles loose under its tool: each pass flips the tool
 // twice and starts the sequence again, until the part comes off.
-bool Scene_01::loose() { return ++tyreTool > kWobbles; }
+bool Scene_01::loose() { return ++wobblePasses > kWobbles; }
 
 Sequence Scene_01::wobblePass(const WheelWork& w) {
   co_await wait(kWobble);
@@ -479,6 +403,6 @@ void Scene_01::finalCelebrations2() {
 
 void Scene_01::shownextButton() { level::showNextButton(*this, "textWow"); }
 
-void Scene_01::next() { loadScene(scenes::kLoading); }
+void Scene_01::next() { loadNextScene(*this); }
 
 }  // namespace bw

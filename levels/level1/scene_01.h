@@ -7,8 +7,6 @@
 // the badge cheers and the next button leads on.
 #pragma once
 
-#include "levels/live_groups.h"
-#include "levels/rest_places.h"
 #include "platform/core/script.h"
 
 namespace bw {
@@ -131,11 +129,6 @@ class Scene_01 : public Script<Scene_01> {
     return std::span(table);
   }
 
-  /// Where the level leaves its tools and the rack (see rest_places.h).
-  static std::span<const RestPlace> restPlaces();
-  /// What a child can press or drag together, and where (see live_groups.h).
-  static std::span<const LiveGroup> liveGroups();
-
   void start() override;
 
   // [SECTION] Body work
@@ -192,10 +185,10 @@ class Scene_01 : public Script<Scene_01> {
   friend struct Level1Fields;
 
  private:
-  int32_t count = 0;        // current rack step, 1 to 7
-  int32_t tyreTool = 0;     // passes of the wheel work's wobble loop
-  int32_t countHammer = 0;  // taps on the "hammer1" rack button (not the dents)
-  int32_t countLifter = 0;  // taps on the lifter handle
+  int32_t count = 0;             // current rack step, 1 to 7
+  int32_t wobblePasses = 0;      // passes of the wheel work's wobble loop
+  int32_t hammerButtonTaps = 0;  // taps on the "hammer1" rack button (GameManager::countHammer counts dents)
+  int32_t countLifter = 0;       // taps on the lifter handle
 
   Sequence hammerDent(int dent);
   bool loose();

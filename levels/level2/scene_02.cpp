@@ -5,9 +5,10 @@
 #include "levels/level2/scene_02.h"
 
 #include "interaction/drag.h"
+#include "levels/level2/level2.h"
 #include "levels/level_steps.h"
+#include "state/game_context.h"
 #include "state/game_manager.h"
-#include "state/scenes.h"
 
 namespace bw {
 
@@ -24,25 +25,7 @@ struct WiperFit {
 
 namespace {
 
-constexpr float kToolIn = 1.79f;     // x where the bottles, cloth and wiper tool wait
-constexpr float kBottleOut = 5.14f;  // x where a used bottle is put away
-constexpr float kToolOut = 6.0f;     // x where the cloth and wiper tool go
-constexpr float kRackOut = 7.72f;    // x where the car-wiper rack goes
-constexpr float kDriverWait = 2.405402f;
-constexpr Vec2 kDrainHole{-1.465742f, -1.3421f};
-constexpr Vec2 kUnderHole{-1.223169f, -1.953673f};
-constexpr Vec2 kFiller{-1.706232f, -0.2366814f};
-constexpr Vec2 kOverKief{-0.6965573f, 0.5171296f};
-constexpr float kPartIn = 2.41f;  // x where kief and the gallon wait
-constexpr float kPartOut = 5.86f;
-constexpr float kBumperRackIn = 2.84f;  // x where the bumper rack waits
-constexpr float kBumperRackOut = 6.502f;
-constexpr float kWiperRackIn = 2.7f;  // x where the car-wiper rack waits
-constexpr float kTrayIn = 3.176842f;  // x where the oil tray waits
-constexpr float kDriverOut = 5.04f;
-constexpr float kTrayOut = -4.0f;
-constexpr float kPanelUp = 3.75f;
-constexpr float kGallonTilt = 111.3655f;
+using namespace level2;
 
 constexpr WiperFit kWiper1{"carWiper1", {-1.34f, 0.42f}, false, 2.0f, 1.0f, 1.0f, Ease::Linear};
 constexpr WiperFit kWiper2{"carWiper2", {-1.35f, 0.46f}, true, 1.0f, 2.0f, 2.5f, Ease::InElastic};
@@ -55,48 +38,6 @@ TweenOptions eased(float time, Ease ease, const char* onComplete = nullptr) {
 }
 
 }  // namespace
-
-std::span<const RestPlace> Scene_02::restPlaces() {
-  static constexpr RestPlace places[] = {
-      {"bumperBase", kBumperRackOut, {}},
-      {"bottle1", kBottleOut, {}},
-      {"cloth", kToolOut, {}},
-      {"bottle2", kBottleOut, {}},
-      {"wiper", kToolOut, {}},
-      {"wiperBase", kRackOut, {}},
-      {"msgDialouge", {}, kPanelUp},
-      {"oilTray", {}, kTrayOut},
-      {"screwDriver", kDriverOut, {}},
-      {"kief", kPartOut, {}},
-      {"oilGallon", kPartOut, {}, kGallonTilt},
-  };
-  return places;
-}
-
-std::span<const LiveGroup> Scene_02::liveGroups() {
-  static constexpr LiveGroup groups[] = {
-      {.moment = "the damaged bumper", .live = {"bumperDamage"}},
-      {.moment = "the bumper rack",
-       .places = {{"bumperBase", kBumperRackIn}},
-       .live = {"buttonBumper1", "buttonBumper2", "buttonBumper3"}},
-      {.moment = "the first spray", .places = {{"bottle1", kToolIn}}, .live = {"bottle1"}},
-      {.moment = "the cloth", .places = {{"cloth", kToolIn}}, .live = {"cloth"}},
-      {.moment = "the second spray", .places = {{"bottle2", kToolIn}}, .live = {"bottle2"}},
-      {.moment = "the wiper tool", .places = {{"wiper", kToolIn}}, .live = {"wiper"}},
-      {.moment = "the car wipers", .places = {{"wiperBase", kWiperRackIn}}, .live = {"carWiper1", "carWiper2"}},
-      {.moment = "the bonnet", .live = {"bonutButton"}},
-      {.moment = "the oil tray", .places = {{"oilTray", kTrayIn}}, .live = {"oilTray"}},
-      {.moment = "the drain plug",
-       .places = {{"oilTray", kUnderHole.x, kUnderHole.y}, {"screwDriver", kDriverWait}},
-       .live = {"screwDriver"}},
-      {.moment = "the funnel", .places = {{"kief", kPartIn}}, .live = {"kief"}},
-      {.moment = "the gallon",
-       .places = {{"kief", kFiller.x, kFiller.y}, {"oilGallon", kPartIn}},
-       .live = {"oilGallon"}},
-      {.moment = "the end", .live = {"nextButton"}},
-  };
-  return groups;
-}
 
 // [SECTION] Scene start
 
@@ -340,6 +281,6 @@ void Scene_02::finalCelebrations2() {
 void Scene_02::shownextButton() { level::showNextButton(*this, "wellDone"); }
 
 // Straight on to level 3: no loading scene or ad between levels 2 and 3.
-void Scene_02::next() { loadScene(scenes::kLevel3); }
+void Scene_02::next() { loadNextScene(*this); }
 
 }  // namespace bw

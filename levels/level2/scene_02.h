@@ -8,8 +8,6 @@
 // and the next button leads to level 3.
 #pragma once
 
-#include "levels/live_groups.h"
-#include "levels/rest_places.h"
 #include "platform/core/script.h"
 
 namespace bw {
@@ -113,11 +111,6 @@ class Scene_02 : public Script<Scene_02> {
     };
     return std::span(table);
   }
-
-  /// Where the level leaves its tools and racks (see rest_places.h).
-  static std::span<const RestPlace> restPlaces();
-  /// What a child can press or drag together, and where (see live_groups.h).
-  static std::span<const LiveGroup> liveGroups();
 
   void start() override;
 

@@ -6,29 +6,15 @@
 
 #include "ads/google_admob_controller.h"
 #include "interaction/attention_effects.h"
+#include "levels/level3/level3.h"
 #include "levels/level_steps.h"
 #include "platform/core/log.h"
-#include "state/scenes.h"
+#include "state/game_context.h"
 
 namespace bw {
 namespace {
 
-constexpr float kPipeUp = -2.36f;    // y where the pipe stands while it washes
-constexpr float kPipeDown = -4.82f;  // y below the stage
-constexpr float kPanelDown = 1.65f;
-constexpr float kPanelUp = 3.74f;
-constexpr float kMachineUp = -2.339483f;
-constexpr Vec2 kSecondDent{-1.419628f, -2.352142f};
-constexpr float kMachineDown = -4.89f;
-constexpr float kRemoverIn = 2.46453f;
-constexpr float kRemoverOut = 5.62f;
-constexpr float kCutterIn = -2.282091f;
-constexpr float kSecondCut = -1.04f;
-constexpr float kCutterOut = -5.07f;
-constexpr float kBaseIn = 3.17f;
-constexpr float kBaseOut = 6.0f;
-constexpr Vec2 kGlass1Fitted{-5.08f, 1.264724f};  // on the base, local
-constexpr Vec2 kGlass2Fitted{-3.77f, 1.273195f};
+using namespace level3;
 
 constexpr float kWashStep = 0.01f;  // mud alpha per 0.1 s of water
 constexpr float kDentStep = 0.02f;  // dent alpha per 0.1 s of pulling
@@ -46,49 +32,13 @@ TweenOptions shaking() { return {.time = 0.25f, .ease = Ease::Linear, .loop = Lo
 
 }  // namespace
 
-std::span<const RestPlace> Scene_03::restPlaces() {
-  static constexpr RestPlace places[] = {
-      {"pipe", {}, kPipeDown},           {"msgDialouge", {}, kPanelUp},   {"dentMachine", {}, kMachineDown},
-      {"stainRemover", kRemoverOut, {}}, {"glassCutter", kCutterOut, {}}, {"glassBase", kBaseOut, {}},
-  };
-  return places;
-}
-
-std::span<const PathWalk> Scene_03::pathWalks() {
-  static constexpr PathWalk walks[] = {
-      {.path = "path1", .walker = "glassCutter", .startX = kCutterIn, .startY = {}, .outline = "glassDamage1"},
-      {.path = "path2",
-       .walker = "glassCutter",
-       .startX = kSecondCut,
-       .startY = {},
-       .after = "path1",
-       .outline = "glassDamage2"},
-  };
-  return walks;
-}
-
-std::span<const LiveGroup> Scene_03::liveGroups() {
-  static constexpr LiveGroup groups[] = {
-      {.moment = "the water pipe", .places = {{"pipe", {}, kPipeUp}}, .live = {"pipe"}},
-      {.moment = "the first dent", .places = {{"dentMachine", {}, kMachineUp}}, .live = {"btnMachine"}},
-      {.moment = "the second dent", .places = {{"dentMachine", kSecondDent.x, kSecondDent.y}}, .live = {"btnMachine"}},
-      {.moment = "the stains", .places = {{"stainRemover", kRemoverIn}}, .live = {"stainRemover"}},
-      {.moment = "the first cut", .places = {{"glassCutter", kCutterIn}}, .live = {"btnCutter"}},
-      {.moment = "the second cut", .places = {{"glassCutter", kSecondCut}}, .live = {"btnCutter"}},
-      {.moment = "the first pane", .places = {{"glassBase", kBaseIn}}, .live = {"glass1"}},
-      {.moment = "the second pane", .places = {{"glassBase", kBaseIn}}, .live = {"glass2"}},
-      {.moment = "the end", .live = {"nextButton"}},
-  };
-  return groups;
-}
-
 // [SECTION] Scene start
 
 void Scene_03::start() {
   // The controller comes from the menu and lives on; without one (the level
   // started on its own, or the controller failed to start) there is no ad,
   // but the level plays.
-  if (GoogleAdMobController* ads = GoogleAdMobController::Instance) {
+  if (GoogleAdMobController* ads = GoogleAdMobController::Instance()) {
     ads->ShowKivraInterstitial();
   } else {
     logWarning("Scene_03: no GoogleAdMobController, the level starts without its interstitial");
@@ -317,6 +267,6 @@ void Scene_03::finalCelebrations2() {
 
 void Scene_03::shownextButton() { level::showNextButton(*this, "textGreat"); }
 
-void Scene_03::next() { loadScene(scenes::kEnd); }
+void Scene_03::next() { loadNextScene(*this); }
 
 }  // namespace bw

@@ -9,9 +9,6 @@
 // the end screen.
 #pragma once
 
-#include "levels/live_groups.h"
-#include "levels/path_walks.h"
-#include "levels/rest_places.h"
 #include "platform/core/script.h"
 
 namespace bw {
@@ -96,13 +93,6 @@ class Scene_03 : public Script<Scene_03> {
 
   static constexpr const char* kCutterOn = "cut_machine_on";
   static constexpr const char* kCutterOff = "cut_machine_off";
-
-  /// Where the level leaves its visitors once done with them (see rest_places.h).
-  static std::span<const RestPlace> restPlaces();
-  /// The cutter's two runs along the drawn paths (see path_walks.h).
-  static std::span<const PathWalk> pathWalks();
-  /// What a child can press or drag together, and where (see live_groups.h).
-  static std::span<const LiveGroup> liveGroups();
 
   void start() override;
 

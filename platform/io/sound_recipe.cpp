@@ -1,6 +1,6 @@
 // The sound recipe reader: parses the .sfx recipe language into voices and
 // hits in seconds, and works out how long a recipe plays. The synthesizer
-// (tools/synth) renders what this reads; the runtime only needs the lengths.
+// (platform/io/sound_synth.h) renders what this reads; the runtime only needs the lengths.
 //
 // The parser turns notes and timings into a flat list of hits in seconds, so
 // rendering and working out the clip length are both simple walks over that

@@ -2,7 +2,7 @@
 // (docs/sounds.md). This reader parses a recipe into voices and hits in
 // seconds and says how long it plays: the runtime asks it for clip lengths
 // (is-playing runs on the runtime's own clock), and the synthesizer in
-// tools/synth renders what it reads. Standard library only.
+// platform/io/sound_synth.h renders what it reads. Standard library only.
 #pragma once
 
 #include <cstdint>

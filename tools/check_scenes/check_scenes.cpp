@@ -19,8 +19,7 @@
 #include <string>
 
 #include "game/game_scripts.h"
-#include "interaction/drag_rules.h"
-#include "interaction/drag_tools.h"
+#include "interaction/level.h"
 #include "platform/io/clips.h"
 #include "platform/io/scene_loader.h"
 #include "state/scenes.h"
@@ -105,16 +104,13 @@ std::string lookupProblem(const bw::SceneDesc& scene, const bw::check::Placement
   return {};
 }
 
-// The names and tags of the tools the tool table and the drag rules use at
-// a build index.
-void toolsOf(int index, std::vector<std::string>& names, std::vector<std::string>& tags) {
-  for (const bw::ToolRow& row : bw::toolRows()) {
-    if (row.scene != index) continue;
+// The names and tags of the tools a level's tool rows and drag rules use.
+void toolsOf(const bw::Level& level, std::vector<std::string>& names, std::vector<std::string>& tags) {
+  for (const bw::ToolRow& row : level.tools) {
     if (row.name) names.push_back(row.name);
     if (row.tag) tags.push_back(row.tag);
   }
-  if (const bw::RuleSet* rules = bw::rulesForScene(index))
-    for (const bw::DragRule& rule : rules->rules) names.push_back(rule.tool);
+  for (const bw::DragRule& rule : level.rules) names.push_back(rule.tool);
 }
 
 bool isReachable(const std::vector<bw::check::Reachable>& all, const std::string& name) {
@@ -170,6 +166,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 3;
   }
+  bw::GameContext game(bw::gameLevels());
   int problems = 0;
   for (size_t i = 0; i < build.scenes.size(); ++i) {
     const bw::SceneDesc& scene = build.scenes[i];
@@ -182,30 +179,32 @@ int main(int argc, char** argv) {
       for (const bw::Lookup& l : registry.lookups(cls)) wanted.push_back({cls, l});
     // A level's tools and layout are checked once the level's own script is in it.
     int index = static_cast<int>(i);
-    std::string_view level = bw::scenes::levelScript(index);
-    bool levelHere = !level.empty() && classes.count(std::string(level));
+    const bw::Level* level = game.levelAt(index);
+    bool levelHere = level && classes.count(std::string(level->script));
     auto report = [&](const std::string& problem) {
       std::printf("scene %s: %s\n", scene.file.c_str(), problem.c_str());
       ++problems;
     };
     // The moments of a level, or of the menu or the end once its script is in it.
     std::span<const bw::LiveGroup> groups;
-    if (levelHere) groups = bw::liveGroups(index);
-    if (index < bw::scenes::kCount && classes.count(std::string(bw::scenes::kSceneScript[index])))
-      if (groups.empty()) groups = bw::check::shellLiveGroups(index);
+    if (levelHere) groups = level->moments;
+    int end = bw::scenes::endScene(static_cast<int>(game.levels().size()));
+    std::string_view shell = index == bw::scenes::kMainMenu ? "MainMenu" : index == end ? "End" : "";
+    if (groups.empty() && !shell.empty() && classes.count(std::string(shell)))
+      groups = bw::check::shellLiveGroups(shell);
     std::vector<std::string> toolNames, toolTags;
-    if (levelHere) toolsOf(index, toolNames, toolTags);
+    if (levelHere) toolsOf(*level, toolNames, toolTags);
     std::vector<bw::check::Reachable> reach = bw::check::reachables(placed, toolNames, toolTags, groups);
     if (levelHere) {
-      for (const bw::Lookup& l : bw::dragLookups(index)) wanted.push_back({"the drag tools", l});
-      for (const bw::RestPlace& rest : bw::restPlaces(index)) {
+      for (const bw::Lookup& l : bw::dragLookups(*level)) wanted.push_back({"the drag tools", l});
+      for (const bw::RestPlace& rest : level->restPlaces) {
         auto it = placed.find(rest.object);
         if (it == placed.end()) continue;  // reported below, if looked up
         float pulse = isReachable(reach, rest.object) ? bw::check::kPulseReach : 0.0f;
         std::string problem = bw::check::restProblem(placed, it->second, rest, pulse);
         if (!problem.empty()) report("object \"" + std::string(rest.object) + "\" " + problem);
       }
-      for (const bw::PathWalk& walk : bw::pathWalks(index)) {
+      for (const bw::PathWalk& walk : level->pathWalks) {
         std::string problem = bw::check::walkProblem(scene, placed, walk);
         if (!problem.empty()) report("path \"" + std::string(walk.path) + "\" " + problem);
       }

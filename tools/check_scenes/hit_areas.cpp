@@ -7,8 +7,6 @@
 #include <map>
 #include <optional>
 
-#include "state/scenes.h"
-
 namespace bw::check {
 namespace {
 
@@ -217,9 +215,9 @@ std::string stageProblem(const Placement& placed, const Placed& o, float pulse) 
   return {};
 }
 
-std::span<const LiveGroup> shellLiveGroups(int sceneIndex) {
-  if (sceneIndex == scenes::kMainMenu) return kMenuGroups;
-  if (sceneIndex == scenes::kEnd) return kEndGroups;
+std::span<const LiveGroup> shellLiveGroups(std::string_view script) {
+  if (script == "MainMenu") return kMenuGroups;
+  if (script == "End") return kEndGroups;
   return {};
 }
 

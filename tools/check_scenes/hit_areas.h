@@ -12,7 +12,7 @@
 //   press in the overlap would go to only one of them. Live at the same time
 //   are (1) the buttons enabled and active in the authored scene, where they
 //   are authored, and (2) the things one moment of the scene's table makes
-//   live (levels/live_groups.h for the levels, the table in hit_areas.cpp
+//   live (interaction/live_groups.h for the levels, the table in hit_areas.cpp
 //   for the menu and the end), where that moment has put them. Nothing else:
 //   a level's tools that come one after another are in different moments
 //   and may wait on the same spot.
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/live_groups.h"
+#include "interaction/live_groups.h"
 #include "tools/check_scenes/layout_checks.h"
 
 namespace bw::check {
@@ -64,7 +64,7 @@ Placement inMoment(const Placement& placed, const LiveGroup& group);
 std::string stageProblem(const Placement& placed, const Placed& o, float pulse);
 
 /// The moments of the menu and the end scene (their scripts keep their end
-/// points inline), by build index; empty for other scenes.
-std::span<const LiveGroup> shellLiveGroups(int sceneIndex);
+/// points inline), by the scene's script; empty for other scripts.
+std::span<const LiveGroup> shellLiveGroups(std::string_view script);
 
 }  // namespace bw::check

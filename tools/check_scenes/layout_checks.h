@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "levels/path_walks.h"
-#include "levels/rest_places.h"
+#include "interaction/path_walks.h"
+#include "interaction/rest_places.h"
 #include "platform/core/scene_desc.h"
 
 namespace bw::check {

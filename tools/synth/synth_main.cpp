@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "synth.h"
+#include "platform/io/sound_synth.h"
 
 namespace {
 

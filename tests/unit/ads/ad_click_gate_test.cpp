@@ -6,6 +6,7 @@
 
 #include "app/sim_setup.h"
 #include "care/parental_gate.h"
+#include "levels/levels.h"
 #include "platform/ads/test_ad_overlay.h"
 #include "state/scenes.h"
 #include "tests/unit/ads/ads_test_support.h"

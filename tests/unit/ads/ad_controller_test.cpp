@@ -122,8 +122,8 @@ TEST(AdController, EachLoadAnswerIsLoggedWithItsOwnLine) {
     auto run = adsRun(c.ads);
     run->runUntil(2.0);
     EXPECT_EQ(run->logs("info"), c.lines);
-    ASSERT_NE(GoogleAdMobController::Instance, nullptr);
-    EXPECT_EQ(GoogleAdMobController::Instance->rewardedInterstitialAd != nullptr, c.rewardedInterstitialStored);
+    ASSERT_NE(GoogleAdMobController::Instance(), nullptr);
+    EXPECT_EQ(GoogleAdMobController::Instance()->rewardedInterstitialAd != nullptr, c.rewardedInterstitialStored);
     EXPECT_TRUE(run->logs("warning").empty());
     EXPECT_TRUE(run->logs("error").empty());
   }
@@ -335,8 +335,8 @@ TEST(AdController, RewardedShowsHandTheirLabelToTheRewardEvent) {
     EXPECT_EQ(count(info, kGiveCoins), static_cast<size_t>(c.coins));
     std::erase(info, std::string(kGiveCoins));
     EXPECT_EQ(info, c.lines);
-    ASSERT_NE(GoogleAdMobController::Instance, nullptr);
-    EXPECT_EQ(GoogleAdMobController::Instance->reward, c.labelAfter);
+    ASSERT_NE(GoogleAdMobController::Instance(), nullptr);
+    EXPECT_EQ(GoogleAdMobController::Instance()->reward, c.labelAfter);
     EXPECT_TRUE(run->logs("warning").empty());
   }
 }
@@ -352,7 +352,7 @@ TEST(AdController, RewardedShowBeforeAnyRewardedAdOnlyStartsALoad) {
   EXPECT_EQ(calls[1], "primary rewarded load");
   EXPECT_EQ(calls[2], "primary - setPauseOption");
   EXPECT_EQ(count(calls, "primary rewarded show"), 0u);
-  EXPECT_FALSE(GoogleAdMobController::Instance->reward.has_value());
+  EXPECT_FALSE(GoogleAdMobController::Instance()->reward.has_value());
   EXPECT_EQ(count(run->logs("info"), kGiveCoins), 0u);
 }
 
@@ -413,13 +413,13 @@ TEST(AdController, ALaterCopyDestroysItselfAndTheFirstKeepsItsSettingsAndAds) {
   auto run = adsRun();
   run->input("at 1 load 2\nat 2 load 1\n");
   run->runUntil(0.9);
-  GoogleAdMobController* first = GoogleAdMobController::Instance;
+  GoogleAdMobController* first = GoogleAdMobController::Instance();
   ASSERT_NE(first, nullptr);
   ads::InterstitialAd* loaded = first->interstitialAd.get();
 
   run->runUntil(1.1);  // scene 2, with its own controller, has started
   EXPECT_EQ(run->rt().sceneIndex(), 2);
-  EXPECT_EQ(GoogleAdMobController::Instance, first);
+  EXPECT_EQ(GoogleAdMobController::Instance(), first);
   EXPECT_EQ(first->InterstitiaId, "test-interstitial");
   EXPECT_EQ(first->KivraGameId, "1234567");
   EXPECT_TRUE(first->IsKivraTestAds);

@@ -61,7 +61,7 @@ TEST(NativePanel, TheFirstAdFillsThePanelAndNoMoreAreAskedFor) {
   EXPECT_EQ(textOf(*run, "adCallToAction"), "Play");
   EXPECT_EQ(textOf(*run, "adAdvertiser"), "Test advertiser");
   // Every element is registered with the ad, so the network sees taps on it.
-  const ads::NativeAd& ad = *AdmobNative::Instance->adNative;
+  const ads::NativeAd& ad = *AdmobNative::Instance()->adNative;
   EXPECT_EQ(ad.iconObject(), run->rt().find("adIcon").id());
   EXPECT_EQ(ad.adChoicesObject(), run->rt().find("adChoices").id());
   EXPECT_EQ(ad.headlineObject(), run->rt().find("adHeadline").id());
@@ -86,8 +86,8 @@ TEST(NativePanel, AnAdWithoutPicturesShowsNothingThereAndFailsNothing) {
   SceneObject body = run->rt().find("BodyImage");
   body.setRawImage("ad_picture.svg");  // what the panel showed before
   auto ad = std::make_shared<ads::NativeAd>(ads::NativeCreative{"", "", {}, "Headline", "Go", "Someone"});
-  AdmobNative::Instance->adNative = ad;
-  AdmobNative::Instance->DisplayAd(ad);
+  AdmobNative::Instance()->adNative = ad;
+  AdmobNative::Instance()->DisplayAd(ad);
   EXPECT_TRUE(shown(*run));
   EXPECT_EQ(imageOf(*run, "adIcon"), "");
   EXPECT_EQ(imageOf(*run, "adChoices"), "");

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/sim_setup.h"
+#include "levels/levels.h"
 #include "state/scenes.h"
 #include "tests/unit/ads/test_networks_fixture.h"
 

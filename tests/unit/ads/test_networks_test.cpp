@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_ads.h"
+#include "app/run_ads.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/ads/test_ad_overlay.h"
 #include "tests/unit/ads/ads_test_support.h"
@@ -472,19 +473,20 @@ TEST(GameAds, TheSettingsChooseModesAndDelay) {
     ScriptRegistry registry;
     Runtime rt(registry);
     for (auto [key, value] : c.settings) rt.settings().set(key, value);
-    setupGameAds(rt);
-    pumpGameAds(rt, 0.0);
+    RunAds gameAds;
+    gameAds.install(rt, gameAdConfig(rt));
+    gameAds.pump(0.0);
     std::string answer;
     BannerView banner("b", AdSize::SmartBanner, AdPosition::Top);
     banner.onAdLoaded().subscribe([&](const AdSender&, const AdEventArgs&) { answer = "loaded"; });
     banner.onAdFailedToLoad().subscribe([&](const AdSender&, const AdErrorEventArgs&) { answer = "failed"; });
     banner.loadAd({});
     double t = 0.0;
-    for (; t < c.loadedBy - 0.1; t += kFrame) pumpGameAds(rt, kFrame);
+    for (; t < c.loadedBy - 0.1; t += kFrame) gameAds.pump(kFrame);
     EXPECT_EQ(answer, "");
-    for (; t < c.loadedBy + 1e-9; t += kFrame) pumpGameAds(rt, kFrame);
+    for (; t < c.loadedBy + 1e-9; t += kFrame) gameAds.pump(kFrame);
     EXPECT_EQ(answer, c.answer);
-    shutdownGameAds();
+    gameAds.remove();
     setLogSink(std::move(previous));
     if (*c.error) {
       ASSERT_EQ(errors.size(), 1u);
@@ -499,15 +501,16 @@ TEST(GameAds, AFullScreenAdStaysUntilTheChildClosesIt) {
   ScriptRegistry registry;
   Runtime rt(registry);
   rt.settings().set("ads", "fill");
-  setupGameAds(rt);
-  pumpGameAds(rt, 0.0);
+  RunAds gameAds;
+  gameAds.install(rt, gameAdConfig(rt));
+  gameAds.pump(0.0);
   InterstitialAd ad("i");
   ad.loadAd({});
-  for (int i = 0; i < 60; ++i) pumpGameAds(rt, kFrame);
+  for (int i = 0; i < 60; ++i) gameAds.pump(kFrame);
   ad.show();
-  for (int i = 0; i < 60 * 30; ++i) pumpGameAds(rt, kFrame);
+  for (int i = 0; i < 60 * 30; ++i) gameAds.pump(kFrame);
   EXPECT_TRUE(overlayHasText(rt, "Test ad"));
-  shutdownGameAds();
+  gameAds.remove();
   // The networks hand the overlay back when they go.
   EXPECT_TRUE(rt.overlay().empty());
 }

@@ -99,7 +99,6 @@ const RuleCase kRules[] = {
 TEST_F(Level2Rules, EachRuleWorksCompletesAndCallsItsAction) {
   for (const RuleCase& c : kRules) {
     SCOPED_TRACE(std::string(c.tool) + " over " + c.area);
-    test::resetGameState();
     auto run = dragFixture(3);
     setLamps(c.before);
     // The windscreen water starts dry for the bottle and wet for the wiper.
@@ -141,7 +140,6 @@ TEST_F(Level2Rules, ALampThatIsNotDueIgnoresTheTool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " over " + c.area);
-    test::resetGameState();
     auto run = dragFixture(3);
     setLamps(c.lamps);
     EXPECT_EQ(holdUntil(
@@ -157,7 +155,6 @@ TEST_F(Level2Rules, ALampThatIsNotDueIgnoresTheTool) {
 TEST_F(Level2Rules, LettingGoMidSprayStopsTheSprayAndItsSound) {
   for (const char* tool : {"bottle1", "bottle2", "wiper"}) {
     SCOPED_TRACE(tool);
-    test::resetGameState();
     auto run = dragFixture(3);
     setLamps({true, false});
     run->input(std::string("at 0.5 press @") + tool + "\nat 0.6 move @" +

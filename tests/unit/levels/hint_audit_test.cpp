@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/sim_setup.h"
+#include "levels/levels.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
@@ -73,7 +74,6 @@ TEST_P(HintAudit, EveryStepIsShownToAChildWhoWaits) {
   ASSERT_FALSE(steps.empty());
   for (const Step& step : steps) {
     SCOPED_TRACE(step.object + " at " + std::to_string(step.at));
-    test::resetGameState();
     SimOptions o;
     o.scene = scene.start;
     test::SimRun run(test::gameRegistry(), o, makeSimHooks());

@@ -12,6 +12,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "levels/level1/scene_01.h"
+#include "levels/levels.h"
 #include "platform/media/draw_list.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
@@ -24,7 +25,7 @@ namespace bw {
 struct Level1Fields {
   const Scene_01& s;
   int32_t count() const { return s.count; }
-  int32_t countHammer() const { return s.countHammer; }
+  int32_t hammerButtonTaps() const { return s.hammerButtonTaps; }
   int32_t countLifter() const { return s.countLifter; }
 };
 
@@ -155,7 +156,7 @@ TEST_F(Level1, OutOfTurnAndRepeatedTapsChangeNothing) {
   auto acts = actions(run->trace());
   EXPECT_EQ(acts, std::vector<std::string>{"sandPaperButton"});
   Level1Fields level{*run->rt().find("Scene_01").getComponent<Scene_01>()};
-  EXPECT_EQ(level.countHammer(), 0);
+  EXPECT_EQ(level.hammerButtonTaps(), 0);
   EXPECT_EQ(level.countLifter(), 0);
   EXPECT_NE(run->rt().find("sandPaper2").getComponent<Drag>(), nullptr);
 }

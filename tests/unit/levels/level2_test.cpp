@@ -6,6 +6,7 @@
 
 #include "app/sim_setup.h"
 #include "levels/level2/scene_02.h"
+#include "levels/levels.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"

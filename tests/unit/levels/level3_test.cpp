@@ -12,6 +12,7 @@
 #include "interaction/attention_effects.h"
 #include "interaction/drag.h"
 #include "levels/level3/scene_03.h"
+#include "levels/levels.h"
 #include "state/game_manager.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
@@ -369,8 +370,8 @@ TEST_F(Level3, TheBusWearsTheBumperTheChildChoseInLevel2) {
   for (int chosen : {0, 1, 2, 3}) {
     for (int scene : {scenes::kLevel3, scenes::kEnd}) {
       SCOPED_TRACE("chosen " + std::to_string(chosen) + ", scene " + std::to_string(scene));
-      GameManager::Instance().bumperChosen = chosen;
       auto run = level3("", scene);
+      run->sim().game().gameManager.bumperChosen = chosen;  // as level 2 left it in this run
       run->frames(1);
       int shown = chosen == 0 ? 2 : chosen;
       for (int b = 1; b <= 3; ++b) {

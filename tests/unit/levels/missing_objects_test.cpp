@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/sim_setup.h"
+#include "levels/levels.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
@@ -97,7 +98,6 @@ std::string field(const std::string& line, const std::string& key) {
 }
 
 LevelRun play(const Level& level, const std::string& removed) {
-  test::resetGameState();
   SimOptions o;
   o.scene = level.scene;
   if (!removed.empty()) o.removals.push_back({removed, 0.0});
@@ -118,13 +118,11 @@ LevelRun play(const Level& level, const std::string& removed) {
       run.stopped.insert(field(line, "name"));
     }
   }
-  test::resetGameState();
   return run;
 }
 
 // The objects that go with `name`: itself and everything below it.
 std::set<std::string> goneWith(const Level& level, const std::string& name) {
-  test::resetGameState();
   SimOptions o;
   o.scene = level.scene;
   test::SimRun sim(test::gameRegistry(), o, makeSimHooks());
@@ -138,7 +136,6 @@ std::set<std::string> goneWith(const Level& level, const std::string& name) {
     out.insert(o->name);
     for (ObjectId c : o->children) todo.push_back(c);
   }
-  test::resetGameState();
   return out;
 }
 

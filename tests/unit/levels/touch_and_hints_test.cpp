@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/sim_setup.h"
+#include "levels/levels.h"
 #include "state/scenes.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scene_fixture.h"
@@ -68,7 +69,6 @@ TEST_F(SmallHands, EveryPressOfTheThreePlaythroughsSoundsInItsPressFrame) {
                {"level3_playthrough.txt", scenes::kMainMenu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    test::resetGameState();
     std::string play = test::readFile(std::string(BW_TEST_SCENES "/") + c.file);
     auto run = level1(play, {}, c.start);
     run->runUntil(125.0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sim_setup.h"
+#include "levels/levels.h"
 #include "shell/bg_sound_controller.h"
 #include "state/scenes.h"
 #include "tests/support/scene_fixture.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ads/google_admob_controller.h"
+#include "levels/levels.h"
 #include "state/scenes.h"
 #include "tests/unit/ads/ads_test_support.h"
 
@@ -81,7 +82,7 @@ TEST(GameLoading, EachVisitAsksOnceAndReachesLevelTwoSixSecondsLater) {
 TEST(GameLoading, WithoutAControllerTheSceneStillMovesOn) {
   auto run = test::adsRun("fill", scenes::kLoading);
   run->runUntil(7.0);
-  ASSERT_EQ(GoogleAdMobController::Instance, nullptr);
+  ASSERT_EQ(GoogleAdMobController::Instance(), nullptr);
   std::vector<Visit> v = visits(run->trace());
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].next, v[0].start + kSixSeconds);

@@ -10,6 +10,7 @@
 
 #include "app/sim_setup.h"
 #include "game/game_scripts.h"
+#include "levels/levels.h"
 #include "shell/bg_sound_controller.h"
 #include "state/scenes.h"
 #include "tests/support/scene_fixture.h"

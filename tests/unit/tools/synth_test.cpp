@@ -1,4 +1,4 @@
-// Tests for the Bus Workshop sound synthesizer (tools/synth).
+// Tests for the Bus Workshop sound synthesizer (platform/io/sound_synth.h).
 //
 // What the game relies on (the reading of recipes is tested with the reader,
 // tests/unit/io/sound_recipe_test.cpp): recipeSeconds() tells the simulator
@@ -6,8 +6,6 @@
 // nothing clips or clicks; loops have no audible seam; the same recipe
 // always gives the same samples; the WAV files are well formed; and the
 // shipped recipes keep the lengths and loop flags the game is built around.
-#include "synth.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +19,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "platform/io/sound_synth.h"
 
 namespace {
 

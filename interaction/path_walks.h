@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 namespace bw {
 
@@ -19,8 +18,5 @@ struct PathWalk {
   const char* after = nullptr;    // the walk before this one, or none
   const char* outline = nullptr;  // the piece whose edge the path follows
 };
-
-/// The path walks of a level's build index (empty for other scenes).
-std::span<const PathWalk> pathWalks(int sceneIndex);
 
 }  // namespace bw

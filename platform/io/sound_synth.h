@@ -1,10 +1,12 @@
-// Bus Workshop sound synthesizer.
+// The sound synthesizer: renders a parsed recipe to 16-bit mono samples and
+// writes those out as a WAV file (or its bytes).
 //
 // Every sound in the game, and its music, is written as a short text recipe
-// (assets/sounds/*.sfx) and rendered to WAV while the game is built, so no
-// binary audio lives in the repository. The platform reads recipes
-// (platform/io/sound_recipe.h: parse, length); this library renders a parsed
-// recipe to 16-bit mono samples and writes those out as a WAV file.
+// (assets/sounds/*.sfx). The desktop build renders them to WAV while the game
+// is built (the bw-synth tool, tools/synth); the web build renders each one
+// in the game (app/recipe_sounds.h). Both use this part of the platform, so
+// the shipped game links no tool. The recipes are read by
+// platform/io/sound_recipe.h (parse, length). Standard library only.
 //
 // The recipe language itself is described in docs/sounds.md.
 #pragma once

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include "interaction/rule_data.h"
 
@@ -31,8 +30,5 @@ struct LiveGroup {
   FixedList<LivePlace, 3> places{};  // where the level has put things by then
   FixedList<const char*, 8> live{};  // what a child can press or drag then
 };
-
-/// The moments of a build index (empty for scenes without a table).
-std::span<const LiveGroup> liveGroups(int sceneIndex);
 
 }  // namespace bw

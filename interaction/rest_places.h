@@ -6,7 +6,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 namespace bw {
 
@@ -15,8 +14,5 @@ struct RestPlace {
   std::optional<float> x, y;  // the axis its leaving move names
   float rotation = 0.0f;      // degrees about z, when it leaves turned
 };
-
-/// The rest places of a level's build index (empty for other scenes).
-std::span<const RestPlace> restPlaces(int sceneIndex);
 
 }  // namespace bw

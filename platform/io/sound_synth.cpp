@@ -10,7 +10,7 @@
 // than left to each recipe: nothing starts or stops instantly (no clicks),
 // the mix is normalised to a fixed peak (no clipping, no surprise loudness),
 // saw and square waves are band-limited (no harsh aliasing whistles).
-#include "synth.h"
+#include "platform/io/sound_synth.h"
 
 #include <algorithm>
 #include <cmath>
