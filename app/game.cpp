@@ -33,6 +33,7 @@ const char* usage() {
   return "usage: bus-workshop [--help] [--version] [--assets DIR] [--trace [FILE|-]] [--scene N]\n"
          "                   [--seconds S] [--input FILE] [--screenshot T:FILE.png]...\n"
          "                   [--parental-gate on|off] [--touch-feedback on|off] [--hints on|off]\n"
+         "                   [--user-dir DIR]\n"
          "\n"
          "Bus Workshop: fix up buses and vans in a friendly workshop.\n"
          "  F11             fullscreen on and off (Esc leaves fullscreen)\n"
@@ -53,6 +54,8 @@ const char* usage() {
          "  --screenshot T:F  write a PNG of the window at game time T (repeatable)\n"
          "  --parental-gate X, --touch-feedback X, --hints X  on or off, overriding\n"
          "                  the settings file\n"
+         "  --user-dir DIR  keep the player's settings (the parent's corner) in\n"
+         "                  DIR/settings.json instead of ~/.config/bus-workshop\n"
          "Exit codes: 0 done, 1 no display (\"cannot open a window: ...\"), 2 bad command\n"
          "line or input script, 3 bad asset or scene (also shown in a message box).\n";
 }
@@ -95,17 +98,20 @@ std::optional<int> parseGameArgs(const std::vector<std::string>& args, GameOptio
       out.trace = hasValue && args[i + 1].rfind("--", 0) != 0 ? args[++i] : "-";
       continue;
     }
-    bool valued = a == "--assets" || a == "--scene" || a == "--seconds" || a == "--input" || a == "--screenshot" ||
-                  switchSetting(a) != nullptr;
+    bool valued = a == "--assets" || a == "--user-dir" || a == "--scene" || a == "--seconds" || a == "--input" ||
+                  a == "--screenshot" || switchSetting(a) != nullptr;
     if (!valued) return bad("unknown option \"" + a + "\" (see --help)");
     if (!hasValue)
-      return bad(a == "--assets" ? std::string("option --assets needs a folder") : "option " + a + " needs a value");
+      return bad(a == "--assets" || a == "--user-dir" ? "option " + a + " needs a folder"
+                                                      : "option " + a + " needs a value");
     const std::string& v = args[++i];
     int64_t n = 0;
     double d = 0.0;
     ScreenshotRequest shot;
     if (a == "--assets") {
       out.assets = v;
+    } else if (a == "--user-dir") {
+      out.userDir = v;
     } else if (a == "--input") {
       out.input = v;
     } else if (a == "--scene") {
@@ -159,6 +165,14 @@ int Game::start(const GameOptions& options) {
   if (!options.input.empty() && !readInputScript(options.input, script, error)) {
     return fail(kGameBadCommandLine, error);
   }
+  // The player's own switches over the install's; a bad user file is only
+  // logged and set aside.
+#ifdef __EMSCRIPTEN__
+  user_ = std::make_unique<UserSettings>(options.userDir);  // empty: the page's local storage
+#else
+  user_ = std::make_unique<UserSettings>(options.userDir.empty() ? defaultUserDir() : options.userDir);
+#endif
+  user_->load(settings);
 
   registerGameScripts(registry_);
   LoadContext ctx;
@@ -188,6 +202,7 @@ int Game::start(const GameOptions& options) {
   clipsToMake_ = recipeClips(paths);
   runtime_ = std::make_unique<Runtime>(registry_);
   care_ = std::make_unique<ChildCare>(*runtime_);
+  care_->corner().setSaver([this](const Settings& s) { user_->save(s); });
   if (options.trace == "-") {
     trace_ = std::make_unique<Trace>(&std::cout);
   } else if (!options.trace.empty()) {

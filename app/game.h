@@ -38,6 +38,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 #include "platform/io/assets.h"
+#include "platform/io/user_settings.h"
 #include "platform/media/game_window.h"
 #include "platform/media/sdl_audio.h"
 #include "platform/physics/box2d_physics.h"
@@ -53,6 +54,9 @@ struct GameOptions {
   std::vector<ScreenshotRequest> screenshots;
   // On/off settings the command line overrides: parentalGate, touchFeedback, hints.
   std::map<std::string, bool> switches;
+  // The player's user file lives here (DIR/settings.json); empty: the usual
+  // place ($XDG_CONFIG_HOME/bus-workshop, or the browser's local storage).
+  std::filesystem::path userDir;
 };
 
 /// Exit codes of the game program.
@@ -120,8 +124,9 @@ class Game {
   std::unique_ptr<Trace> trace_;
   GameContext context_{gameLevels()};  // this run's; outlives the runtime
   std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
-  RunAds ads_;                       // this run's test ad networks; gone before the runtime
+  std::unique_ptr<ChildCare> care_;     // on runtime_: made after it, gone before it
+  std::unique_ptr<UserSettings> user_;  // the parent's corner's switches, kept between launches
+  RunAds ads_;                          // this run's test ad networks; gone before the runtime
   std::optional<ScreenLayout> tracedLayout_;
   std::vector<std::string> clipsToMake_;  // every recipe, made while the menu plays; empty once all are ready
   FrameLoop loop_;

@@ -45,6 +45,8 @@ const char* switchSetting(std::string_view option) {
   if (option == "--parental-gate") return "parentalGate";
   if (option == "--touch-feedback") return "touchFeedback";
   if (option == "--hints") return "hints";
+  if (option == "--music") return "music";
+  if (option == "--sounds") return "sounds";
   return nullptr;
 }
 
@@ -191,6 +193,10 @@ Vec2 ScriptPlayer::targetWorld(const InputTarget& target) {
   if (!target.byName) return target.world;
   SceneObject o = runtime_.find(target.name);
   if (!o.exists()) {
+    // The parent's corner's switches are not scene objects but have names.
+    if (actions_.namedArea) {
+      if (std::optional<Vec2> at = actions_.namedArea(target.name)) return *at;
+    }
     logError("input: object \"" + target.name + "\" not found");
     return pointerWorld_;
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ struct ScriptActions {
   std::function<bool()> closeAd;  // false: no full-screen ad was shown
   std::function<void(bool background)> lifecycle;
   ParentalGate* gate = nullptr;  // what "gate pass|fail" answers
+  // Where a named thing that is no scene object is (the parent's corner's
+  // switches), in world units; nullopt when there is none of that name.
+  std::function<std::optional<Vec2>(const std::string& name)> namedArea;
 };
 
 // Plays commands at their times: feed() runs before the game's first logic

@@ -89,6 +89,12 @@ ScriptActions Simulator::scriptActions() {
   actions.closeAd = [this] { return hooks_.closeAd && hooks_.closeAd(*runtime_); };
   actions.lifecycle = [this](bool background) { runtime_->hold(Runtime::Hold::Background, background); };
   actions.gate = &care_->gate();
+  actions.namedArea = [this](const std::string& name) -> std::optional<Vec2> {
+    std::optional<Rect> area = care_->corner().area(name);
+    if (!area) return std::nullopt;
+    Vec2 c = area->center();
+    return Vec2{c.x + runtime_->camera().position.x, c.y + runtime_->camera().position.y};
+  };
   return actions;
 }
 
@@ -121,7 +127,6 @@ int Simulator::prepare(std::string& error) {
     }
   }
   if (!loadAssetSettings(ctx.paths, runtime_->settings(), error)) return 3;
-  for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
   if (options_.scene >= static_cast<int>(build.scenes.size())) {
     error = "no scene with build index " + std::to_string(options_.scene);
     return 2;
@@ -141,6 +146,15 @@ int Simulator::prepare(std::string& error) {
       std::cerr << logLevelName(level) << ": " << printable(text) << '\n';
     }
   });
+  // The player's user file over the install's settings (a bad one is a
+  // logged warning, so after the log reaches the trace), the command line
+  // over both.
+  if (!options_.userDir.empty()) {
+    user_ = std::make_unique<UserSettings>(options_.userDir);
+    user_->load(runtime_->settings());
+    care_->corner().setSaver([this](const Settings& s) { user_->save(s); });
+  }
+  for (const auto& [setting, on] : options_.switches) runtime_->settings().set(setting, on ? "true" : "false");
   if (hooks_.setup) hooks_.setup(*runtime_, options_);
   runtime_->loadSceneNow(options_.scene);
   return 0;

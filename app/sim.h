@@ -22,6 +22,7 @@
 #include "platform/core/script_component.h"
 #include "platform/core/trace.h"
 #include "platform/io/scene_loader.h"
+#include "platform/io/user_settings.h"
 #include "platform/media/pointer_input.h"
 
 namespace bw {
@@ -49,8 +50,12 @@ struct SimOptions {
   std::string ads = "fill";  // fill | fail | none | per kind list
   double adsDelay = 0.5;     // seconds
   std::string assets;        // asset folder; empty: the built-in one
-  // On/off settings the command line overrides: parentalGate, touchFeedback, hints.
+  // On/off settings the command line overrides: parentalGate, touchFeedback,
+  // hints, music, sounds. They override the user file too.
   std::map<std::string, bool> switches;
+  // The player's user file lives here (DIR/settings.json); empty: none, and
+  // the parent's corner keeps its switches in memory.
+  std::string userDir;
   // Scenes already read and checked (from the asset folder): prepare() uses
   // them instead of reading the build again. Tests and the fuzz driver run
   // many short simulations on one build.
@@ -121,7 +126,8 @@ class Simulator {
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<GameContext> context_;  // made before the runtime, gone after it
   std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<ChildCare> care_;  // on runtime_: made after it, gone before it
+  std::unique_ptr<ChildCare> care_;     // on runtime_: made after it, gone before it
+  std::unique_ptr<UserSettings> user_;  // with --user-dir
   ScriptPlayer player_;
   FrameLoop loop_;
   std::vector<double> dumps_;
@@ -147,7 +153,7 @@ class Simulator {
     float phase = 0.0f;
   } monkeyDrag_;
   void monkeyMove();
-  bool monkeyAnswers();
+  bool monkeyAnswers(double t);
   void monkeyTap(Vec2 at, std::string_view what, double t);
   void monkeyCarry(ObjectId tool, double t);
   Random monkeyRandom_;

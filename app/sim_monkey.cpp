@@ -54,7 +54,7 @@ void Simulator::monkeyStep(double t) {
     return;
   }
   monkeyNext_ = t + monkeyRandom_.range(0.2f, 1.5f);
-  if (monkeyAnswers()) return;
+  if (monkeyAnswers(t)) return;
   if (monkeyRandom_.range(0.0f, 1.0f) < kDawdleChance) {
     monkeyNext_ = t + monkeyRandom_.range(2.0f, 6.0f);
     return;
@@ -91,7 +91,14 @@ void Simulator::monkeyStep(double t) {
   }
 }
 
-bool Simulator::monkeyAnswers() {
+bool Simulator::monkeyAnswers(double t) {
+  // A grown-up who got into the parent's corner leaves it again.
+  if (std::optional<Rect> close = care_->corner().area(ParentsCorner::kCloseName)) {
+    Vec2 at = close->center();
+    monkeyTap({at.x + runtime_->camera().position.x, at.y + runtime_->camera().position.y}, ParentsCorner::kCloseName,
+              t);
+    return true;
+  }
   ParentalGate& gate = care_->gate();
   if (gate.shown()) {
     bool pass = monkeyRandom_.range(0.0f, 1.0f) < kGatePassChance;

@@ -21,7 +21,8 @@ std::string simUsage() {
          "                        [--screenshot T:FILE.png]...\n"
          "                        [--until-scene N] [--monkey SEED] [--ads fill|fail|none|KIND=MODE,...]\n"
          "                        [--ads-delay S] [--assets DIR] [--parental-gate on|off]\n"
-         "                        [--touch-feedback on|off] [--hints on|off] [--remove NAME@T]...\n"
+         "                        [--touch-feedback on|off] [--hints on|off] [--music on|off]\n"
+         "                        [--sounds on|off] [--user-dir DIR] [--remove NAME@T]...\n"
          "\n"
          "Runs Bus Workshop headless on a fixed clock and writes a JSON-lines trace.\n"
          "  --scene N          build index to start on (default 0, the main menu)\n"
@@ -47,6 +48,10 @@ std::string simUsage() {
          "                     (default: the \"parentalGate\" setting, on)\n"
          "  --touch-feedback X on or off: a tap or \"not yet\" sound for every press\n"
          "  --hints X          on or off: a hand shows an idle child the next move\n"
+         "  --music X          on or off: the background music\n"
+         "  --sounds X         on or off: every sound but the music\n"
+         "  --user-dir DIR     keep the parent's corner's switches in DIR/settings.json\n"
+         "                     (default: none, kept in memory); the on/off options win\n"
          "  --assets DIR       read scenes (and any sprites/sounds it has) from DIR\n"
          "  --remove NAME@T    take the object NAME away at time T (repeatable); at 0 the\n"
          "                     first scene loads without it\n"
@@ -109,6 +114,8 @@ bool parseSimArgs(const std::vector<std::string>& args, SimOptions& o, std::stri
       if (!value(o.trace)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
+    } else if (a == "--user-dir") {
+      if (!value(o.userDir)) return false;
     } else if (const char* setting = switchSetting(a)) {
       if (!value(v)) return false;
       if (v != "on" && v != "off") {

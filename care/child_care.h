@@ -9,16 +9,15 @@
 // and the tests install it the same way, so what a player sees is what the
 // simulator traces.
 //
-// Next here: the parent's corner (a panel behind the gate with switches for
-// music, sounds, hints and touch sounds). It becomes one more file,
-// care/parents_corner.{h,cpp}, owned here; it asks the gate first (the
-// gate's "passed" path, its open callback generalised from an address to an
-// action) and writes the "hints", "touchFeedback" (read at each use already),
-// "music" and "sounds" settings (docs/architecture.md, section 9).
+// The parent's corner (parents_corner.h) is reached like a web address: the
+// menu's parent's button opens kParentsCornerAddress (platform/core/url.h),
+// the gate asks first, and once it is passed this object opens the corner
+// instead of leaving the game.
 #pragma once
 
 #include "care/hints.h"
 #include "care/parental_gate.h"
+#include "care/parents_corner.h"
 #include "care/touch_feedback.h"
 
 namespace bw {
@@ -35,10 +34,13 @@ class ChildCare {
   ParentalGate& gate() { return gate_; }
   const ParentalGate& gate() const { return gate_; }
   const IdleHints& hints() const { return hints_; }
+  ParentsCorner& corner() { return corner_; }
+  const ParentsCorner& corner() const { return corner_; }
 
  private:
   Runtime& runtime_;
   TouchFeedback touch_;
+  ParentsCorner corner_;
   ParentalGate gate_;
   IdleHints hints_;
 };

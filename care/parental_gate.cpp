@@ -1,6 +1,7 @@
 // The parental gate: see parental_gate.h.
 #include "care/parental_gate.h"
 
+#include "care/panel.h"
 #include "platform/core/runtime.h"
 #include "platform/core/trace.h"
 
@@ -32,6 +33,9 @@ constexpr Color kKey{0.55f, 0.8f, 1.0f, 1.0f};
 constexpr Color kClearColour{1.0f, 0.8f, 0.55f, 1.0f};
 constexpr Color kOkColour{0.55f, 0.88f, 0.55f, 1.0f};
 constexpr Color kAnswerBox{1.0f, 1.0f, 1.0f, 1.0f};
+// The card: size, corners, title and colours, in the order PanelCard lists them.
+constexpr PanelCard kCard{kCardHalfW, kCardHalfH, kCorner, kRim,       kTitleY, kCardHalfW,
+                          kTitleSize, kDim,       kCream,  kRimColour, kInk};
 
 constexpr const char* kWords[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
@@ -164,14 +168,7 @@ void ParentalGate::draw() {
   std::vector<OverlayItem>& items = runtime_.overlay(OverlayLayer::Gate);
   items.clear();
   float k = scale();
-  float reach = 4.0f * kDesignHalfHeight * k * 2.0f;  // past the window's edges, whatever its shape
-  items.push_back(OverlayItem::box({-reach, -reach, reach, reach}, kDim, 0.0f));
-  items.back().space = OverlayItem::Space::Window;
-  items.push_back(
-      OverlayItem::box(around(0, 0, kCardHalfW + kRim, kCardHalfH + kRim, k), kRimColour, (kCorner + kRim) * k));
-  items.push_back(OverlayItem::box(cardArea(), kCream, kCorner * k));
-  items.push_back(
-      OverlayItem::words(around(0, kTitleY, kCardHalfW, kTitleSize, k), "Ask a grown-up", kTitleSize * k, kInk));
+  drawPanelCard(items, kCard, "Ask a grown-up", k);
   items.push_back(OverlayItem::words(around(0, kWordsY, kCardHalfW, kWordsSize, k),
                                      std::string("What is ") + kWords[a_] + " times " + kWords[b_] + "?",
                                      kWordsSize * k, kInk));

@@ -11,7 +11,12 @@ TouchFeedback::TouchFeedback(Runtime& runtime) : runtime_(runtime) { runtime_.ad
 
 TouchFeedback::~TouchFeedback() { runtime_.removeObserver(*this); }
 
-bool TouchFeedback::on() const { return runtime_.settings().get("touchFeedback", "true") != "false"; }
+bool TouchFeedback::on() const {
+  // The touch sounds have their own switch, and keep quiet with every sound
+  // but the music switched off.
+  const Settings& s = runtime_.settings();
+  return s.get("touchFeedback", "true") != "false" && s.get("sounds", "true") != "false";
+}
 
 void TouchFeedback::play(const std::string& clip, float volume) {
   if (AudioBackend* audio = runtime_.audio()) audio->play(clip, volume, false);

@@ -11,7 +11,8 @@
 // PLATFORM: any; plain C++ on the runtime's public face (a FrameObserver
 //   hearing each press before the pressed object's scripts do, and each
 //   press a pointer filter takes).
-// SETTING: "touchFeedback" (on unless "false"); read at each press.
+// SETTING: "touchFeedback" (on unless "false"), and "sounds" (every sound but
+//   the music; on unless "false"); both read at each press.
 // TRACE: {"ev":"sound","obj":"tap","op":"play","feedback":true} (the clip
 //   played as "obj").
 #pragma once

@@ -85,4 +85,6 @@ void MainMenu::rateusButton() {
   openUrl(storeAddress(settings()));
 }
 
+void MainMenu::parentButton() { openUrl(std::string(kParentsCornerAddress)); }
+
 }  // namespace bw

@@ -94,10 +94,10 @@ struct OverlayItem {
 using PointerFilter = std::function<bool(const PointerEvent& e, Vec2 world)>;
 
 // Who draws above the scene and sees the pointer first. Later layers draw in
-// front and filter first: the parental gate over a hint's hand over a test
-// ad over the scene.
-enum class OverlayLayer { Ads, Hint, Gate };
-inline constexpr int kOverlayLayers = 3;
+// front and filter first: the parental gate over the parent's corner over a
+// hint's hand over a test ad over the scene.
+enum class OverlayLayer { Ads, Hint, Parents, Gate };
+inline constexpr int kOverlayLayers = 4;
 
 // A feature on top of the runtime (the child-care features in care/) hears
 // the frame through this: it draws in an overlay layer, takes the pointer

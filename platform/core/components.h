@@ -61,6 +61,9 @@ struct SoundComponent {
   float volume = 1.0f;
   bool loop = false;
   bool playOnStart = false;
+  // The background music: the "music" setting silences it, the "sounds"
+  // setting every other sound.
+  bool music = false;
   double duration = 0.0;  // seconds, from the rendered clip
   // Playback state, kept on the runtime's clock so is-playing is exact.
   bool playing = false;

@@ -149,6 +149,9 @@ class Runtime {
   void removeComponent(ScriptComponent& component);
 
   void playSound(ObjectId id);
+  /// Whether `sound` may be heard now: the "music" setting for the music,
+  /// "sounds" for every other sound (on unless "false"; read at each play).
+  bool soundAllowed(const SoundComponent& sound) const;
   void stopSound(ObjectId id);
   bool soundPlaying(ObjectId id) const;
   void playParticles(ObjectId id);

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/runtime_parts.h"
+#include "platform/core/url.h"
 
 namespace bw {
 
@@ -43,6 +44,8 @@ bool Runtime::sendMessage(ObjectId target, std::string_view method, std::string_
 void Runtime::openUrl(const std::string& url) {
   if (urlGuard_) {
     urlGuard_(url);
+  } else if (url == kParentsCornerAddress) {
+    logWarning("the parent's corner is not installed here");  // never a browser tab for it
   } else {
     leaveFor(url);
   }

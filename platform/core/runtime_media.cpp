@@ -18,11 +18,17 @@ constexpr float kGravity = -9.81f;  // world units per second^2, 3D bodies
 void Runtime::playSound(ObjectId id) {
   ObjectRecord* o = get(id);
   SoundComponent& s = *o->sound;
+  // A silenced sound is not played at all: nothing is heard or traced.
+  if (!soundAllowed(s)) return;
   if (s.channel >= 0 && audio_) audio_->stop(s.channel);
   s.channel = audio_ ? audio_->play(s.clip, s.volume, s.loop) : -1;
   s.playing = true;
   s.startedAt = time_;
   if (trace_) trace_->sound(o->name, "play");
+}
+
+bool Runtime::soundAllowed(const SoundComponent& sound) const {
+  return settings_.get(sound.music ? "music" : "sounds", "true") != "false";
 }
 
 void Runtime::stopSound(ObjectId id) {

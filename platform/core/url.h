@@ -7,6 +7,11 @@
 
 namespace bw {
 
+/// The parent's corner, as an address a script opens: it goes through the
+/// same URL guard (the parental gate) as a web address, and the guard's
+/// owner opens the corner for it instead of leaving the game.
+inline constexpr std::string_view kParentsCornerAddress = "bus-workshop:parents";
+
 /// Percent-encode everything but the unreserved characters (A-Z a-z 0-9 - . _ ~).
 std::string percentEncode(std::string_view value);
 

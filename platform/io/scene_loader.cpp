@@ -197,13 +197,14 @@ ColliderComponent readCollider(const Where& at, const json& j) {
 
 SoundComponent readSound(const LoadContext& ctx, const Where& at, const json& j) {
   if (!j.is_object()) at.fail("sound must be an object");
-  allowOnly(at, j, {"clip", "volume", "loop", "playOnStart"}, "sound setting");
+  allowOnly(at, j, {"clip", "volume", "loop", "playOnStart", "music"}, "sound setting");
   SoundComponent s;
   if (!j.contains("clip")) at.fail("sound has no clip");
   s.clip = string(at, j["clip"], "sound clip");
   ifHas(j, "volume", [&](const json& v) { s.volume = numberIn(at, v, "sound volume", 0.0f, 1.0f); });
   ifHas(j, "loop", [&](const json& v) { s.loop = boolean(at, v, "sound loop"); });
   ifHas(j, "playOnStart", [&](const json& v) { s.playOnStart = boolean(at, v, "sound playOnStart"); });
+  ifHas(j, "music", [&](const json& v) { s.music = boolean(at, v, "sound music"); });
   s.duration = 1.0;
   if (ctx.clipLength) {
     std::string error;

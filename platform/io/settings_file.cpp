@@ -34,6 +34,8 @@ constexpr SettingRule kRules[] = {
     {.key = "parentalGate", .kind = Kind::Boolean},
     {.key = "touchFeedback", .kind = Kind::Boolean},
     {.key = "hints", .kind = Kind::Boolean},
+    {.key = "music", .kind = Kind::Boolean},
+    {.key = "sounds", .kind = Kind::Boolean},
 };
 
 const char* kindWords(Kind kind) {

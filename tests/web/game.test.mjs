@@ -133,6 +133,41 @@ test('portrait: the turn-your-device picture, and no start until landscape', asy
   }
 });
 
+// The parent's corner's switches live in the page's local storage: what is
+// stored there when the page loads again is what the game starts with, and a
+// bad value is moved aside while the game starts on its defaults.
+test('settings: local storage survives a reload; a bad value is set aside', async () => {
+  const key = 'bus-workshop/settings.json';
+  const context = await browser.newContext(viewports.phone);
+  const musicPlays = (game) => game.events.filter((e) => e.ev === 'sound' && e.obj === 'BgMusic' && e.op === 'play');
+  // Loads the page and runs the menu to its end, with `stored` in local storage.
+  const withStored = async (page, stored) => {
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [key, stored]);
+    await page.close();
+    const game = await GamePage.open(context, `${server.url}/index.html?trace`);
+    await game.waitScene(0);
+    await game.waitFor('the menu to settle', (e) => e.ev === 'sequence' && e.obj === 'MainMenu' && e.op === 'end');
+    return game;
+  };
+  try {
+    const first = await GamePage.open(context, `${server.url}/index.html?trace`);
+    await first.waitFor('the music', (e) => e.ev === 'sound' && e.obj === 'BgMusic' && e.op === 'play');
+
+    const off = await withStored(first.page, '{"music": false, "hints": false}');
+    assert.equal(musicPlays(off).length, 0, 'the stored switch holds after the reload: no music');
+    assert.equal(await off.page.evaluate((k) => localStorage.getItem(k), key), '{"music": false, "hints": false}');
+
+    const bad = await withStored(off.page, '{"music": "quiet"}');
+    assert.equal(musicPlays(bad).length, 1, 'a bad value: the defaults, music on');
+    const [left, aside] = await bad.page.evaluate((k) => [localStorage.getItem(k), localStorage.getItem(`${k}.bad`)], key);
+    assert.equal(left, null);
+    assert.equal(aside, '{"music": "quiet"}');
+    assert.deepEqual(bad.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('offline: after one visit the game loads with no network', async () => {
   const context = await browser.newContext(viewports.phone);
   try {

@@ -17,11 +17,12 @@ constexpr float kOverlapSlack = 1e-3f;
 // Sizes are compared to within this (authored sizes are written to 0.01).
 constexpr float kSizeSlack = 1e-4f;
 
-// The shell's end points, as shell/main_menu.cpp and shell/end.cpp write them.
+// The shell's end points, as shell/main_menu.cpp and shell/end.cpp write them
+// (the parent's button waits where it is authored).
 constexpr LiveGroup kMenuGroups[] = {
     {.moment = "the menu",
      .places = {{"playButton", {}, 0.8702118f}, {"rateusButton", -4.306047f}},
-     .live = {"playButton", "rateusButton"}},
+     .live = {"playButton", "rateusButton", "parentButton"}},
 };
 constexpr float kEndButtonsY = 1.516184f;
 constexpr LiveGroup kEndGroups[] = {
