@@ -78,12 +78,12 @@ void Runtime::hold(Hold why, bool on) {
 
 void Runtime::frame(double dt) {
   if ((paused_ || held()) && !firstFrame_) {
-    // The trace's clock runs on; the game's stands still.
-    if (held()) {
-      heldTime_ += dt;
-      ++heldFrames_;
-      if (trace_) trace_->setClock(clockTime(), clockFrames());
-    }
+    // The trace's clock runs on; the game's stands still. A pause (the
+    // parent's corner, an ad with the pause option) counts like a hold, so
+    // what the trace says while a panel is up comes in time order.
+    heldTime_ += dt;
+    ++heldFrames_;
+    if (trace_) trace_->setClock(clockTime(), clockFrames());
     // Only the filter (an ad on screen) sees input; nothing else moves. A
     // press the scene began before the hold still ends in the scene, so no
     // tool stays held for ever (a release, never a tap).

@@ -160,6 +160,27 @@ TEST(ParentsCorner, TheMusicComesBackTheMomentItIsSwitchedOn) {
   EXPECT_EQ(musicPlays(run->trace()), 2u) << "at the start, and again when switched on";
 }
 
+TEST(ParentsCorner, WhatTheTraceSaysWhileTheCornerIsUpComesInTimeOrder) {
+  // The menu waits behind the corner, but the trace's clock runs on: each
+  // switch is stamped when it was tapped, and no line is older than the one
+  // before it.
+  auto run = menu({});
+  run->input(std::string(kIntoTheCorner) + "at 3.0 tap @toggleHints\nat 4.0 tap @closeParents\n");
+  run->runUntil(6.0);
+  std::vector<std::string> set = test::traceLines(run->trace(), "setting");
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_NEAR(std::stod(member(set[0], "t")), 3.0, 0.05);
+  std::vector<std::string> closed = test::traceLines(run->trace(), "parents", {"\"closed\""});
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_NEAR(std::stod(member(closed[0], "t")), 4.0, 0.05);
+  double last = 0.0;
+  for (const std::string& line : run->trace().lines()) {
+    double t = std::stod(member(line, "t"));
+    EXPECT_GE(t, last) << line;
+    last = t;
+  }
+}
+
 TEST(ParentsCorner, ASecondRunWithTheSameUserDirStartsWithTheSavedValues) {
   TempDir dir;
   {
