@@ -227,6 +227,7 @@ int Game::start(const GameOptions& options) {
     actions.closeAd = [this] { return ads_.closeFullScreenAd(); };
     actions.lifecycle = [](bool background) { GameWindow::pushLifecycle(background); };
     actions.gate = &care_->gate();
+    actions.namedArea = cornerAreas(care_->corner(), *runtime_);
     player_ = std::make_unique<ScriptPlayer>(*runtime_, std::move(actions), 1.0 / loop_.step());
     player_->add(std::move(script));
   }

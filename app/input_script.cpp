@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "care/parental_gate.h"
+#include "care/parents_corner.h"
 #include "platform/core/log.h"
 #include "platform/core/printable.h"
 #include "platform/io/bounded_file.h"
@@ -182,6 +183,16 @@ bool readInputScript(const std::string& file, std::vector<InputCommand>& out, st
 }
 
 // [SECTION] Playing
+
+std::function<std::optional<Vec2>(const std::string& name)> cornerAreas(const ParentsCorner& corner,
+                                                                        const Runtime& runtime) {
+  return [&corner, &runtime](const std::string& name) -> std::optional<Vec2> {
+    std::optional<Rect> area = corner.area(name);
+    if (!area) return std::nullopt;
+    Vec2 c = area->center();
+    return Vec2{c.x + runtime.camera().position.x, c.y + runtime.camera().position.y};
+  };
+}
 
 void ScriptPlayer::add(std::vector<InputCommand> commands) {
   for (auto& c : commands) commands_.push_back(std::move(c));

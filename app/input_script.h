@@ -73,6 +73,12 @@ struct ScriptActions {
   std::function<std::optional<Vec2>(const std::string& name)> namedArea;
 };
 
+class ParentsCorner;
+/// The `namedArea` of a run with a parent's corner: the middle of the
+/// named switch or close mark, in world units, while the corner is up.
+std::function<std::optional<Vec2>(const std::string& name)> cornerAreas(const ParentsCorner& corner,
+                                                                        const Runtime& runtime);
+
 // Plays commands at their times: feed() runs before the game's first logic
 // step of a display frame, with that step's time, so a command at T acts on
 // the first display frame whose steps reach T. A tap lets go at the next

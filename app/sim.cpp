@@ -89,12 +89,7 @@ ScriptActions Simulator::scriptActions() {
   actions.closeAd = [this] { return hooks_.closeAd && hooks_.closeAd(*runtime_); };
   actions.lifecycle = [this](bool background) { runtime_->hold(Runtime::Hold::Background, background); };
   actions.gate = &care_->gate();
-  actions.namedArea = [this](const std::string& name) -> std::optional<Vec2> {
-    std::optional<Rect> area = care_->corner().area(name);
-    if (!area) return std::nullopt;
-    Vec2 c = area->center();
-    return Vec2{c.x + runtime_->camera().position.x, c.y + runtime_->camera().position.y};
-  };
+  actions.namedArea = cornerAreas(care_->corner(), *runtime_);
   return actions;
 }
 

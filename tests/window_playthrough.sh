@@ -2,7 +2,7 @@
 # window_playthrough.sh GAME SIM SCRIPT SCENE SECONDS: plays an input script
 # in the real game window under a virtual X server (its own display, so
 # parallel runs never meet) and in the simulator, and checks that the
-# window's calls by name are the simulator's, in the same order, each within
+# window's calls by name (and the parent's corner's switches) are the simulator's, in the same order, each within
 # a few frames of the same game time. Skips where no Xvfb exists.
 set -u
 game="$1"
@@ -22,8 +22,12 @@ timeout $((${seconds%.*} * 3 + 60)) xvfb-run -a -s "-screen 0 1280x720x24" \
 code=$?
 cat "$out/window.err"
 [ "$code" -eq 0 ] || { echo "FAIL: the game exited with $code"; exit 1; }
-# "t obj.method" of every call by name.
-calls() { sed -n 's/^{"t":\([0-9.]*\),"f":[0-9]*,"ev":"call","obj":"\([^"]*\)","method":"\([^"]*\)".*/\1 \2.\3/p' "$1"; }
+# "t obj.method" of every call by name, and "t setting.key=value" of every
+# switch the parent's corner flips.
+calls() {
+  sed -n -e 's/^{"t":\([0-9.]*\),"f":[0-9]*,"ev":"call","obj":"\([^"]*\)","method":"\([^"]*\)".*/\1 \2.\3/p' \
+    -e 's/^{"t":\([0-9.]*\),"f":[0-9]*,"ev":"setting","key":"\([^"]*\)","value":\([a-z]*\)}.*/\1 setting.\2=\3/p' "$1"
+}
 calls "$out/sim.trace" >"$out/sim.calls"
 calls "$out/window.trace" >"$out/window.calls"
 n=$(wc -l <"$out/sim.calls")
