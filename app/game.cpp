@@ -259,11 +259,17 @@ bool Game::frame() {
   // Back from the background: on from where it stood, no catch-up.
   if (wasHidden && !hidden) steps = std::min(steps, 1);
   for (int i = 0; i < steps; ++i) {
+    int scene = runtime_->sceneIndex();
     logicStep();
     if (stepsToRun_ >= 0 && stepsRun_ >= stepsToRun_) {
       if (trace_) trace_->event("end", {{"frames", int64_t{stepsRun_}}});
       return false;
     }
+    // A step that loaded a scene is the frame's last: its first picture
+    // comes now, and the steps owed since the last frame are let go, so a
+    // slow phone's frame at a level's start is one load, not a load and a
+    // burst of catch-up (the game's clock slips by those steps, unseen).
+    if (runtime_->sceneIndex() != scene) break;
   }
   // Sounds not ready yet get ready one per frame, the music first: made
   // from their recipes in a browser, read from their WAV files on the

@@ -26,8 +26,9 @@ MixerAudio::ClipMaker recipeClipMaker(const AssetPaths& paths) {
       if (!sfx::loadRecipeFile(*file, recipe, error)) return std::nullopt;
       it = started->emplace(clip, synth::RecipeRender(std::move(recipe), synth::kDefaultSampleRate)).first;
     }
-    // A few pieces at a time, until the budget is spent.
-    constexpr std::size_t kPiecesPerCheck = 4;
+    // A piece (one note) at a time, until the budget is spent: a long note
+    // of the music is a few milliseconds on a slow phone.
+    constexpr std::size_t kPiecesPerCheck = 1;
     auto start = std::chrono::steady_clock::now();
     while (!it->second.step(kPiecesPerCheck)) {
       if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)

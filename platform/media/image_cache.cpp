@@ -34,8 +34,9 @@ constexpr double kMainThreadBudgetMs = 4.0;      // per frame, for background jo
 constexpr double kCatchUpBudgetMs = 12.0;
 // Where there are no threads, a larger SVG raster is made in bands of about
 // this many pixels, one band per turn (a phone with its CPU four times
-// slower makes one in about 10 ms), so no frame waits for a whole background.
-constexpr int kBandPixels = 40 * 1024;
+// slower makes one in about 5 ms: each band holds only the shapes that reach
+// it, see svg_strips.h), so no frame waits for a whole background.
+constexpr int kBandPixels = 16 * 1024;
 constexpr int64_t kEvictEvery = 60;  // frames between eviction sweeps
 
 // A raster serves a draw when the draw is no larger than it (never blurred by
@@ -106,6 +107,38 @@ struct ImageCache::Page {
 
 // [SECTION] Worker pool
 
+// Where there are no threads, a raster too large for the atlas is made band
+// by band and goes into a texture of its own band by band too: the whole
+// raster never sits in memory, and no frame spends a background's upload.
+struct TextureBands {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+  explicit TextureBands(SDL_Renderer* r) : renderer(r) {}
+  ~TextureBands() {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+  TextureBands(const TextureBands&) = delete;
+  TextureBands& operator=(const TextureBands&) = delete;
+
+  // The band `strips` made last, if any; false if it cannot go in.
+  bool add(const SvgStrips& strips) {
+    const SDL_Surface* band = strips.band();
+    if (!band) return true;
+    if (!texture) {
+      width = band->w;
+      height = strips.height();
+      texture = SDL_CreateTexture(renderer, band->format->format, SDL_TEXTUREACCESS_STATIC, width, height);
+      if (!texture) return false;
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    SDL_Rect rows{0, strips.bandRow(), width, strips.bandRows()};
+    return SDL_UpdateTexture(texture, &rows, band->pixels, band->pitch) == 0;
+  }
+};
+
 struct ImageCache::Pool {
   struct Job {
     Image* image = nullptr;
@@ -113,14 +146,18 @@ struct ImageCache::Pool {
     bool svg = true;
     int bucket = 0;
     int width = 0;
-    bool urgent = false;                // the frame waits for it
-    bool soon = false;                  // ahead of the rest of the queue, but nothing waits
-    std::shared_ptr<SvgStrips> strips;  // made band by band (no threads), else all at once
+    bool urgent = false;                  // the frame waits for it
+    bool soon = false;                    // ahead of the rest of the queue, but nothing waits
+    std::shared_ptr<SvgStrips> strips;    // made band by band (no threads), else all at once
+    std::shared_ptr<TextureBands> bands;  // where the strips go, if not into one surface
   };
   struct Done {
     Image* image = nullptr;
     int bucket = 0;
     SDL_Surface* surface = nullptr;
+    SDL_Texture* texture = nullptr;  // a raster already uploaded (TextureBands)
+    int w = 0;
+    int h = 0;
   };
 
   std::mutex mutex;
@@ -144,7 +181,10 @@ struct ImageCache::Pool {
     }
     work.notify_all();
     for (std::thread& t : threads) t.join();
-    for (Done& d : done) SDL_FreeSurface(d.surface);
+    for (Done& d : done) {
+      SDL_FreeSurface(d.surface);
+      if (d.texture) SDL_DestroyTexture(d.texture);
+    }
   }
 
   void push(Job job) {
@@ -215,9 +255,15 @@ struct ImageCache::Pool {
   // Without threads (the web build) the queued jobs run on the calling
   // thread, a few at a time: as many as fit in `budgetMs`, at least one.
   bool threaded() const { return !threads.empty(); }
+  // A job is not begun when the last one's time would take the frame past
+  // its budget: one band of a background, not two, when the frame is short.
   void runQueued(double budgetMs) {
     auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    auto since = [](std::chrono::steady_clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    };
+    for (bool first = true;; first = false) {
+      if (!first && since(start) + lastJobMs > budgetMs) return;
       Job job;
       {
         std::lock_guard lock(mutex);
@@ -226,23 +272,31 @@ struct ImageCache::Pool {
         jobs.pop_front();
         ++running;
       }
+      auto began = std::chrono::steady_clock::now();
       if (job.strips) {
         // One band per turn; the job goes back to the front until whole.
         bool whole = job.strips->step();
+        bool lost = job.bands && !job.bands->add(*job.strips);
         std::lock_guard lock(mutex);
         --running;
-        if (whole) {
-          done.push_back({job.image, job.bucket, job.strips->take()});
+        if (whole || lost) {
+          Done d{job.image, job.bucket, job.strips->take()};
+          if (job.bands && !lost && !job.strips->failed() && job.bands->texture) {
+            d.w = job.bands->width;
+            d.h = job.bands->height;
+            d.texture = std::exchange(job.bands->texture, nullptr);
+          }
+          done.push_back(d);
         } else {
           jobs.push_front(std::move(job));
         }
       } else {
         run(job);
       }
-      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs)
-        return;
+      lastJobMs = since(began);
     }
   }
+  double lastJobMs = 0.0;  // how long the last job run by runQueued took
 
   std::vector<Done> takeDone() {
     std::lock_guard lock(mutex);
@@ -454,8 +508,13 @@ void ImageCache::addRaster(Image& img, int bucket, SDL_Surface* surface) {
     raster.where = {t, 0, 0, surface->w, surface->h};
   }
   SDL_FreeSurface(surface);
+  keepRaster(img, bucket, raster.where, raster.page);
+}
+
+void ImageCache::keepRaster(Image& img, int bucket, Found where, int page) {
+  Image::Raster raster{bucket, where, page, frame_};
   for (auto& r : img.rasters) {
-    if (r.bucket == bucket) {
+    if (r.bucket == raster.bucket) {
       if (r.page < 0) SDL_DestroyTexture(r.where.texture);
       release(r.page);
       r = raster;
@@ -468,10 +527,15 @@ void ImageCache::addRaster(Image& img, int bucket, SDL_Surface* surface) {
 void ImageCache::queue(Image& img, int bucket, bool urgent, bool soon) {
   img.pending.push_back(bucket);
   int width = rasterWidth(img, bucket);
-  Pool::Job job{&img, img.bytes, img.svg, bucket, width, urgent, soon, nullptr};
+  Pool::Job job{&img, img.bytes, img.svg, bucket, width, urgent, soon, nullptr, nullptr};
   float height = img.size.x > 0.0f ? static_cast<float>(width) * img.size.y / img.size.x : 0.0f;
   if (!pool_->threaded() && img.svg && static_cast<float>(width) * height > static_cast<float>(kBandPixels)) {
-    job.strips = std::make_shared<SvgStrips>(img.bytes, width, std::max(8, kBandPixels / width));
+    // Too large for the atlas: straight into its own texture, band by band.
+    bool ownTexture = width > kAtlasMaxSide || height > static_cast<float>(kAtlasMaxSide);
+    job.strips = std::make_shared<SvgStrips>(
+        img.bytes,
+        SvgStrips::Options{.width = width, .rowsPerBand = std::max(8, kBandPixels / width), .keepWhole = !ownTexture});
+    if (ownTexture) job.bands = std::make_shared<TextureBands>(renderer_);
   }
   pool_->push(std::move(job));
 }
@@ -494,7 +558,11 @@ void ImageCache::collect() {
   if (!pool_->threaded()) pool_->runQueued(complete_ ? kMainThreadBudgetMs : kCatchUpBudgetMs);
   for (Pool::Done& d : pool_->takeDone()) {
     std::erase(d.image->pending, d.bucket);
-    addRaster(*d.image, d.bucket, d.surface);
+    if (d.texture) {
+      keepRaster(*d.image, d.bucket, {d.texture, 0, 0, d.w, d.h}, -1);
+    } else {
+      addRaster(*d.image, d.bucket, d.surface);
+    }
   }
 }
 

@@ -117,6 +117,8 @@ class ImageCache {
   int bucketFor(const Image& img, float scale) const;
   int rasterWidth(const Image& img, int bucket) const;
   void addRaster(Image& img, int bucket, SDL_Surface* surface);
+  /// `img` has a raster at `bucket` now (in atlas page `page`, or -1: a texture of its own).
+  void keepRaster(Image& img, int bucket, Found where, int page);
   void collect();
   void queue(Image& img, int bucket, bool urgent, bool soon);
   void fitOutput();

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace bw {
 namespace {
@@ -74,16 +79,115 @@ TEST(SvgStrips, ARasterMadeInBandsIsTheWholeRaster) {
     ASSERT_FALSE(svg.empty()) << c.sprite;
     SDL_Surface* want = whole(svg, c.width);
     ASSERT_NE(want, nullptr) << c.sprite;
-    SvgStrips strips(std::make_shared<const std::string>(svg), c.width, c.rowsPerBand);
-    int bands = 1;
-    while (!strips.step()) ++bands;
+    SvgStrips strips(std::make_shared<const std::string>(svg), {.width = c.width, .rowsPerBand = c.rowsPerBand});
+    while (!strips.step()) {
+    }
     SDL_Surface* got = strips.take();
-    EXPECT_EQ(bands, (want->h + c.rowsPerBand - 1) / c.rowsPerBand) << c.sprite;
+    EXPECT_EQ(strips.bandsMade(), (want->h + c.rowsPerBand - 1) / c.rowsPerBand) << c.sprite;
     Difference d = compare(got, want);
     EXPECT_LT(d.offShare, 0.002) << c.sprite << " at " << c.width << " in bands of " << c.rowsPerBand;
     EXPECT_LT(d.mean, 0.1) << c.sprite << " at " << c.width << " in bands of " << c.rowsPerBand;
     SDL_FreeSurface(got);
     SDL_FreeSurface(want);
+  }
+}
+
+SDL_Surface* inBands(const std::string& svg, SvgStrips::Options options, SvgStrips** keep = nullptr) {
+  auto strips = std::make_unique<SvgStrips>(std::make_shared<const std::string>(svg), options);
+  while (!strips->step()) {
+  }
+  SDL_Surface* s = strips->take();
+  if (keep) *keep = strips.release();
+  return s;
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (!a || !b || a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                    static_cast<const char*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0) {
+      ADD_FAILURE() << "first different row: " << y << " of " << a->h;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Leaving out of a band what cannot reach it changes no pixel, for every
+// sprite the game has, at a phone's background size and at a small one; and
+// the bands of a scene's background hold far fewer elements for it.
+TEST(SvgStrips, BandsLeaveOutOnlyWhatTheyCannotShow) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(BW_ASSETS_DIR) + "/sprites")) {
+    if (entry.path().extension() != ".svg") continue;
+    std::string svg = spriteBytes(entry.path().filename().string());
+    SDL_Surface* probe = whole(svg, 100);
+    ASSERT_NE(probe, nullptr) << entry.path().filename();
+    // As wide as on a phone, for a sprite the size of a background at most.
+    double aspect = static_cast<double>(probe->h) / probe->w;
+    SDL_FreeSurface(probe);
+    int large = static_cast<int>(std::min(1877.0, std::sqrt(1877.0 * 1056.0 / aspect)));
+    for (int width : {large, 211}) {
+      // Bands taller than the game cuts, to keep the test quick: what a band
+      // holds depends on its rows, not on how many.
+      SvgStrips::Options options{.width = width, .rowsPerBand = std::max(8, 160 * 1024 / width)};
+      SDL_Surface* all = inBands(svg, {.width = width, .rowsPerBand = options.rowsPerBand, .skipUnseen = false});
+      SDL_Surface* some = inBands(svg, options);
+      EXPECT_TRUE(samePixels(all, some)) << entry.path().filename() << " at " << width;
+      SDL_FreeSurface(all);
+      SDL_FreeSurface(some);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
+  SvgStrips* strips = nullptr;
+  SDL_FreeSurface(inBands(spriteBytes("l2_bg.svg"), {.width = 1877, .rowsPerBand = 21}, &strips));
+  std::unique_ptr<SvgStrips> owned(strips);
+  auto pieces = splitSvg(spriteBytes("l2_bg.svg"));
+  ASSERT_TRUE(pieces);
+  long long everyBand = static_cast<long long>(strips->bandsMade()) *
+                        std::count_if(pieces->pieces.begin(), pieces->pieces.end(), [](auto& p) { return p.draws; });
+  EXPECT_LT(strips->elementsRasterised() * 4, everyBand) << "a band holds under a quarter of the elements";
+}
+
+// Where a document splits at its root's children, and where it cannot be
+// split (then every band holds all of it, as before).
+TEST(SvgStrips, SplittingADocument) {
+  struct Case {
+    const char* svg;
+    std::vector<std::pair<std::string, bool>> pieces;  // text, draws; empty: cannot split
+    const char* why;
+  };
+  const Case cases[] = {
+      {R"(<?xml version="1.0"?><svg width="4" height="4"><defs><linearGradient id="a"><stop/></linearGradient></defs>)"
+       R"(<!-- a note --><rect width="4" height="2"/> <g fill="red"><circle r="1"/><g><path d="M0 0"/></g></g></svg>)",
+       {{R"(<defs><linearGradient id="a"><stop/></linearGradient></defs>)", false},
+        {R"(<rect width="4" height="2"/>)", true},
+        {R"(<g fill="red"><circle r="1"/><g><path d="M0 0"/></g></g>)", true}},
+       "defs kept apart, comments dropped, groups whole"},
+      {R"(<svg width="4" height="4"><path d="M0 0" title="a > b"/><style>rect{}</style></svg>)",
+       {{R"(<path d="M0 0" title="a > b"/>)", true}, {"<style>rect{}</style>", false}},
+       "a '>' inside quotes"},
+      {R"(<svg width="4" height="4"><rect/>)", {}, "the root never closes"},
+      {R"(<svg width="4" height="4"><g><rect/></svg>)", {}, "a group never closes"},
+      {R"(<svg width="4" height="4"><!-- <rect/></svg>)", {}, "a comment never closes"},
+      {R"(<svg width="4" height="4"><text><![CDATA[x]]></text></svg>)", {}, "CDATA"},
+      {R"(<svg width="4" height="4"/>)", {}, "no children"},
+      {"no image", {}, "no root"},
+  };
+  for (const Case& c : cases) {
+    auto got = splitSvg(c.svg);
+    if (c.pieces.empty()) {
+      EXPECT_FALSE(got) << c.why;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.why;
+    ASSERT_EQ(got->pieces.size(), c.pieces.size()) << c.why;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      EXPECT_EQ(got->pieces[i].text, c.pieces[i].first) << c.why;
+      EXPECT_EQ(got->pieces[i].draws, c.pieces[i].second) << c.why;
+    }
+    EXPECT_EQ(got->tail, "</svg>") << c.why;
   }
 }
 
