@@ -11,3 +11,9 @@ target_compile_definitions(render_bench PRIVATE
   BW_TEST_ASSETS="${BW_ASSETS_DIR}"
   BW_SIM_BINARY="$<TARGET_FILE:bus-workshop-sim>")
 bw_warnings(render_bench)
+
+# A large sprite in bands against the whole raster (see the file's head).
+add_executable(svg_bands_bench ${CMAKE_CURRENT_SOURCE_DIR}/svg_bands_bench.cpp)
+target_link_libraries(svg_bands_bench PRIVATE bw_media benchmark::benchmark PkgConfig::BW_SDL)
+target_compile_definitions(svg_bands_bench PRIVATE BW_ASSETS_DIR="${BW_ASSETS_DIR}")
+bw_warnings(svg_bands_bench)
