@@ -107,38 +107,6 @@ struct ImageCache::Page {
 
 // [SECTION] Worker pool
 
-// Where there are no threads, a raster too large for the atlas is made band
-// by band and goes into a texture of its own band by band too: the whole
-// raster never sits in memory, and no frame spends a background's upload.
-struct TextureBands {
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int width = 0;
-  int height = 0;
-  explicit TextureBands(SDL_Renderer* r) : renderer(r) {}
-  ~TextureBands() {
-    if (texture) SDL_DestroyTexture(texture);
-  }
-  TextureBands(const TextureBands&) = delete;
-  TextureBands& operator=(const TextureBands&) = delete;
-
-  // The band `strips` made last, if any; false if it cannot go in.
-  bool add(const SvgStrips& strips) {
-    const SDL_Surface* band = strips.band();
-    if (!band) return true;
-    if (!texture) {
-      width = band->w;
-      height = strips.height();
-      texture = SDL_CreateTexture(renderer, band->format->format, SDL_TEXTUREACCESS_STATIC, width, height);
-      if (!texture) return false;
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    }
-    SDL_Rect rows{0, strips.bandRow(), width, strips.bandRows()};
-    return SDL_UpdateTexture(texture, &rows, band->pixels, band->pitch) == 0;
-  }
-};
-
 struct ImageCache::Pool {
   struct Job {
     Image* image = nullptr;
@@ -281,10 +249,10 @@ struct ImageCache::Pool {
         --running;
         if (whole || lost) {
           Done d{job.image, job.bucket, job.strips->take()};
-          if (job.bands && !lost && !job.strips->failed() && job.bands->texture) {
-            d.w = job.bands->width;
-            d.h = job.bands->height;
-            d.texture = std::exchange(job.bands->texture, nullptr);
+          if (job.bands && !lost && !job.strips->failed()) {
+            d.w = job.bands->width();
+            d.h = job.bands->height();
+            d.texture = job.bands->take();
           }
           done.push_back(d);
         } else {

@@ -346,4 +346,25 @@ SDL_Surface* SvgStrips::take() {
   return std::exchange(surface_, nullptr);
 }
 
+TextureBands::~TextureBands() {
+  if (texture_) SDL_DestroyTexture(texture_);
+}
+
+bool TextureBands::add(const SvgStrips& strips) {
+  const SDL_Surface* band = strips.band();
+  if (!band) return true;
+  if (!texture_) {
+    width_ = band->w;
+    height_ = strips.height();
+    texture_ = SDL_CreateTexture(renderer_, band->format->format, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+  }
+  SDL_Rect rows{0, strips.bandRow(), width_, strips.bandRows()};
+  return SDL_UpdateTexture(texture_, &rows, band->pixels, band->pitch) == 0;
+}
+
+SDL_Texture* TextureBands::take() { return std::exchange(texture_, nullptr); }
+
 }  // namespace bw

@@ -25,6 +25,8 @@
 #include <vector>
 
 struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace bw {
 
@@ -106,6 +108,31 @@ class SvgStrips {
   size_t reachSeen_ = 0;
   int bandsMade_ = 0;
   long long elementsRasterised_ = 0;
+};
+
+/// A raster made by SvgStrips (not kept whole) going into a texture of its
+/// own band by band: the whole raster never sits in memory, and no frame
+/// spends the upload of a whole background. The image cache uses it where
+/// there are no threads for a raster too large for its atlas.
+class TextureBands {
+ public:
+  explicit TextureBands(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextureBands();
+  TextureBands(const TextureBands&) = delete;
+  TextureBands& operator=(const TextureBands&) = delete;
+
+  /// The band `strips` made last, if any; false if it cannot go in.
+  bool add(const SvgStrips& strips);
+  /// The texture, once every band is in (the caller owns it then), and its size.
+  SDL_Texture* take();
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
 };
 
 }  // namespace bw
