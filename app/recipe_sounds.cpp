@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,7 +18,7 @@ MixerAudio::ClipMaker recipeClipMaker(const AssetPaths& paths) {
   // A clip made in slices is kept here between calls until it is done.
   auto started = std::make_shared<std::map<std::string, synth::RecipeRender>>();
   return [paths, started](const std::string& clip, double budgetMs,
-                          std::string& error) -> std::optional<std::vector<char>> {
+                          std::string& error) -> std::optional<MixerAudio::MadeClip> {
     auto it = started->find(clip);
     if (it == started->end()) {
       auto file = paths.locate("sounds", clip + ".sfx", error);
@@ -30,13 +31,18 @@ MixerAudio::ClipMaker recipeClipMaker(const AssetPaths& paths) {
     // of the music is a few milliseconds on a slow phone.
     constexpr std::size_t kPiecesPerCheck = 1;
     auto start = std::chrono::steady_clock::now();
-    while (!it->second.step(kPiecesPerCheck)) {
-      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
-        return std::nullopt;  // no error: not finished yet
+    if (!it->second.done()) {
+      while (!it->second.step(kPiecesPerCheck)) {
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+          return std::nullopt;  // no error: not finished yet
+      }
+      // Levelled and faded on the next call: for the music that is a slice
+      // of its own.
+      if (std::isfinite(budgetMs)) return std::nullopt;
     }
-    std::vector<std::int16_t> samples = it->second.samples();
+    MixerAudio::MadeClip made{it->second.samples(), synth::kDefaultSampleRate};
     started->erase(it);
-    return synth::wavBytes(samples, synth::kDefaultSampleRate, error);
+    return made;
   };
 }
 

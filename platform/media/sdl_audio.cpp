@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -36,8 +37,9 @@ MixerAudio::~MixerAudio() {
   if (open_) {
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : chunks_) {
-      if (c) Mix_FreeChunk(c);
+      if (c) Mix_FreeChunk(c);  // a made clip's samples are freed with madeSamples_
     }
+    converting_.clear();
     Mix_CloseAudio();
   }
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -112,21 +114,93 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   return c;
 }
 
-Mix_Chunk* MixerAudio::made(const std::string& clip, double budgetMs, bool& unfinished) {
-  std::string error;
-  std::optional<std::vector<char>> wav = maker_(clip, budgetMs, error);
-  unfinished = !wav && error.empty();
-  if (unfinished) return nullptr;
-  if (!wav) {
-    logWarning("sound \"" + clip + "\": " + error);
-    return nullptr;
+struct MixerAudio::Converting {
+  SDL_AudioStream* stream = nullptr;
+  std::vector<int16_t> samples;  // as made
+  int sampleRate = 0;
+  size_t fed = 0;            // samples given to the stream so far
+  std::vector<uint8_t> out;  // in the device's format
+  ~Converting() {
+    if (stream) SDL_FreeAudioStream(stream);
   }
-  // The mixer converts the clip to the device's format as it reads it, so
-  // the bytes are not needed afterwards.
-  SDL_RWops* rw = SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size()));
-  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (!c) logWarning("sound \"" + clip + "\": " + Mix_GetError());
-  return c;
+};
+
+Mix_Chunk* MixerAudio::made(const std::string& clip, double budgetMs, bool& unfinished) {
+  unfinished = false;
+  auto started = std::chrono::steady_clock::now();
+  auto it = converting_.find(clip);
+  if (it == converting_.end()) {
+    std::string error;
+    std::optional<MadeClip> sound = maker_(clip, budgetMs, error);
+    unfinished = !sound && error.empty();
+    if (unfinished) return nullptr;
+    if (!sound) {
+      logWarning("sound \"" + clip + "\": " + error);
+      return nullptr;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    auto c = std::make_unique<Converting>();
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0)
+      c->stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, sound->sampleRate, format, static_cast<Uint8>(channels), rate);
+    if (!c->stream) {
+      logWarning("sound \"" + clip + "\": cannot convert it for the device: " + SDL_GetError());
+      return nullptr;
+    }
+    c->samples = std::move(sound->samples);
+    c->sampleRate = sound->sampleRate;
+    it = converting_.emplace(clip, std::move(c)).first;
+  }
+  // To the device's format a slice at a time (the music is 22 s), as the
+  // mixer would convert a WAV file in one go.
+  constexpr size_t kSliceSamples = 16 * 1024;
+  Converting& c = *it->second;
+  auto drain = [&] {
+    int ready = SDL_AudioStreamAvailable(c.stream);
+    if (ready <= 0) return;
+    size_t at = c.out.size();
+    c.out.resize(at + static_cast<size_t>(ready));
+    int got = SDL_AudioStreamGet(c.stream, c.out.data() + at, ready);
+    c.out.resize(at + static_cast<size_t>(std::max(0, got)));
+  };
+  while (c.fed < c.samples.size()) {
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() >= budgetMs) {
+      unfinished = true;
+      return nullptr;
+    }
+    size_t n = std::min(kSliceSamples, c.samples.size() - c.fed);
+    if (SDL_AudioStreamPut(c.stream, c.samples.data() + c.fed, static_cast<int>(n * sizeof(int16_t))) != 0) break;
+    c.fed += n;
+    drain();
+  }
+  // The stream's resampler holds back its last few milliseconds even when
+  // flushed: a little silence pushes them through, and the clip is cut to
+  // its own length again.
+  std::vector<int16_t> silence(4096, 0);
+  SDL_AudioStreamPut(c.stream, silence.data(), static_cast<int>(silence.size() * sizeof(int16_t)));
+  SDL_AudioStreamFlush(c.stream);
+  drain();
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) != 0 && c.sampleRate > 0) {
+    auto frames = static_cast<size_t>(
+        std::ceil(static_cast<double>(c.samples.size()) * rate / static_cast<double>(c.sampleRate)));
+    size_t bytes = frames * static_cast<size_t>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+    if (c.out.size() > bytes) c.out.resize(bytes);
+  }
+  std::vector<uint8_t>& kept = madeSamples_[clip];
+  kept = std::move(c.out);
+  converting_.erase(it);
+  // The chunk points into `kept`, which lives as long as the mixer.
+  Mix_Chunk* chunk = kept.empty() ? nullptr : Mix_QuickLoad_RAW(kept.data(), static_cast<Uint32>(kept.size()));
+  if (!chunk) logWarning("sound \"" + clip + "\": " + Mix_GetError());
+  return chunk;
+}
+
+std::vector<uint8_t> MixerAudio::deviceSamples(const std::string& clip) const {
+  auto it = chunks_.find(clip);
+  if (it == chunks_.end() || !it->second) return {};
+  return {it->second->abuf, it->second->abuf + it->second->alen};
 }
 
 bool MixerAudio::prepareNext(const std::vector<std::string>& clips) {

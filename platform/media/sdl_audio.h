@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -45,12 +46,18 @@ class MixerAudio final : public AudioBackend {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  /// The bytes of a WAV file for a clip (nullopt with a reason when it
-  /// cannot be made). Given a budget (milliseconds) a maker may stop short:
-  /// nullopt with no reason means "not finished, ask again"; without one
-  /// (infinity) it finishes.
+  /// A clip made rather than read: mono 16-bit samples at `sampleRate` Hz.
+  struct MadeClip {
+    std::vector<int16_t> samples;
+    int sampleRate = 0;
+  };
+  /// Makes a clip (nullopt with a reason when it cannot be made). Given a
+  /// budget (milliseconds) a maker may stop short: nullopt with no reason
+  /// means "not finished, ask again"; without one (infinity) it finishes.
+  /// The mixer then converts the samples to the device's format, a slice
+  /// per call too.
   using ClipMaker =
-      std::function<std::optional<std::vector<char>>(const std::string& clip, double budgetMs, std::string& error)>;
+      std::function<std::optional<MadeClip>(const std::string& clip, double budgetMs, std::string& error)>;
   void setClipMaker(ClipMaker maker) { maker_ = std::move(maker); }
 
   /// Get the first clip of `clips` that is not ready yet ready now (read, or
@@ -71,6 +78,9 @@ class MixerAudio final : public AudioBackend {
 
   /// True while the sound with this id is still playing (or waiting for the device).
   bool sounding(int id) const;
+  /// A ready clip's samples in the device's format (empty if it is not
+  /// ready or cannot be played): tests.
+  std::vector<uint8_t> deviceSamples(const std::string& clip) const;
 
  private:
   Mix_Chunk* chunk(const std::string& clip);
@@ -86,6 +96,11 @@ class MixerAudio final : public AudioBackend {
     bool loop = false;
   };
   Mix_Chunk* made(const std::string& clip, double budgetMs, bool& unfinished);
+  // A made clip on its way to the device's format.
+  struct Converting;
+  std::unordered_map<std::string, std::unique_ptr<Converting>> converting_;
+  // The device-format samples of made clips: their chunks point into them.
+  std::unordered_map<std::string, std::vector<uint8_t>> madeSamples_;
   bool hasFile(const std::string& clip) const;
 
   std::vector<std::filesystem::path> folders_;

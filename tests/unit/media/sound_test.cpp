@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "platform/media/sdl_audio.h"
 #include "tests/unit/media/media_fixture.h"
@@ -181,6 +184,68 @@ TEST_F(Mixer, AMissingClipIsRefused) {
   std::string error;
   ASSERT_TRUE(audio.open(error)) << error;
   EXPECT_EQ(audio.play("nothing_here", 1.0f, false), -1);
+}
+
+// A clip made by the game (a browser has no WAV files) is made and converted
+// to the device's format over many calls, and comes out as the mixer's own
+// reading of the same samples from a WAV file: same length, same sound.
+TEST_F(Mixer, AClipMadeInSlicesSoundsAsItsWavFile) {
+  constexpr int kRate = 22050;
+  constexpr int kSamples = 5 * kRate;
+  std::vector<int16_t> samples(kSamples);
+  for (int i = 0; i < kSamples; ++i)
+    samples[static_cast<size_t>(i)] = static_cast<int16_t>(9000.0 * std::sin(i * 0.05) * std::sin(i * 0.0003));
+  {
+    std::ofstream out(dir_ / "tone.wav", std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + kSamples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(kSamples * 2);
+    out.write(reinterpret_cast<const char*>(samples.data()), kSamples * 2);
+  }
+  MixerAudio fromFile({dir_});
+  std::string error;
+  ASSERT_TRUE(fromFile.open(error)) << error;
+  ASSERT_GE(fromFile.play("tone", 1.0f, false), 0);
+  std::vector<uint8_t> want = fromFile.deviceSamples("tone");
+  ASSERT_FALSE(want.empty());
+
+  MixerAudio made({dir_ / "none"});
+  int calls = 0;
+  made.setClipMaker(
+      [&](const std::string& clip, double budgetMs, std::string& why) -> std::optional<MixerAudio::MadeClip> {
+        if (clip != "tone") {
+          why = "no such sound";
+          return std::nullopt;
+        }
+        if (std::isfinite(budgetMs) && ++calls < 3) return std::nullopt;  // not finished yet
+        return MixerAudio::MadeClip{samples, kRate};
+      });
+  ASSERT_TRUE(made.open(error)) << error;
+  int turns = 0;
+  while (made.prepareNext({"tone"}) && turns < 10000) ++turns;
+  EXPECT_GE(turns, 3) << "made over several calls";
+  std::vector<uint8_t> got = made.deviceSamples("tone");
+  ASSERT_EQ(got.size(), want.size());
+  // The same samples, give or take the resampler's last bit.
+  long long off = 0;
+  for (size_t i = 0; i + 1 < got.size(); i += 2) {
+    int a = static_cast<int16_t>(got[i] | (got[i + 1] << 8));
+    int b = static_cast<int16_t>(want[i] | (want[i + 1] << 8));
+    off += std::abs(a - b) > 64;
+  }
+  EXPECT_LT(off, static_cast<long long>(got.size() / 2 / 1000)) << "samples more than 64 apart";
+  EXPECT_GE(made.play("tone", 1.0f, false), 0);
 }
 
 }  // namespace
