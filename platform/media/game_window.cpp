@@ -69,6 +69,7 @@ bool GameWindow::open(const WindowSettings& settings, const AssetPaths& paths, s
     return false;
   }
   renderer_ = std::make_unique<Renderer>(sdl_, paths, ImageCache::Mode::Progressive);
+  renderer_->warmText();
   updateArea(nullptr);
   return true;
 }

@@ -203,6 +203,8 @@ bool Renderer::changed(const Runtime& rt, const ScreenLayout& layout) {
          shown_->signature != frameSignature(items_, overlayItems_) || shown_->standIns;
 }
 
+void Renderer::warmText() { text_->warm(); }
+
 void Renderer::prepareScene(const SceneDesc& scene, const ScreenLayout& layout) {
   if (layout.view.h <= 0 || !(scene.camera.halfHeight > 0.0f)) return;
   if (prepared_ != &scene) {

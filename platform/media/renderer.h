@@ -64,6 +64,8 @@ class Renderer {
   /// What the last draw() drew, back to front (tests).
   const std::vector<DrawItem>& drawList() const { return items_; }
   ImageCache& images() { return *images_; }
+  /// Ready the text drawing before the first frame (TextCache::warm).
+  void warmText();
   SDL_Renderer* target() const { return target_; }
 
  private:

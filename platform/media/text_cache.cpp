@@ -79,6 +79,11 @@ TextCache::Found TextCache::get(const std::string& text, float capPixels) {
   return f;
 }
 
+void TextCache::warm() {
+  if (!openFont()) return;
+  if (SDL_Surface* s = TTF_RenderUTF8_Blended(font_, "Aa", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(s);
+}
+
 void TextCache::endFrame() {
   ++frame_;
   if (frame_ % kEvictEvery != 0) return;

@@ -36,6 +36,11 @@ class TextCache {
   Found get(const std::string& text, float capPixels);
   /// End of a frame: drops textures unused for a while.
   void endFrame();
+  /// Open the font and draw a few letters with it, before the first frame:
+  /// in a browser the first text costs the font's whole start (about 50 ms
+  /// on a slow phone), which would otherwise fall in the frame a banner or a
+  /// message first shows.
+  void warm();
 
  private:
   bool openFont();
