@@ -192,6 +192,8 @@ test('phone: hidden or upright, the game holds and its sound sleeps', async () =
   const { width, height } = viewports.phone.viewport;
   try {
     const game = await GamePage.open(context, `${server.url}/index.html?trace`);
+    // A slow phone's CPU: the hold must not depend on a quick one.
+    await game.cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await game.waitScene(0);
     await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext, null, { timeout: 60000 });
     await game.startTap();
@@ -259,7 +261,7 @@ test('first visit: every file crosses the network once, within the budget', asyn
   const files = offlineFiles();
   assert.ok(files.length >= 10, `the service worker keeps the build's files (${files})`);
   assert.ok(!files.includes('./'), 'the folder address is not pre-cached (the navigation falls back to index.html)');
-  const visit = await firstVisit(browser, server, `${server.url}/index.html`, { offlineFiles: files.length });
+  const visit = await firstVisit(browser, server, `${server.url}/index.html`, { rate: 4, offlineFiles: files.length });
   assert.deepEqual(visit.errors, []);
   const twice = Object.entries(visit.perPath).filter(([, n]) => n > 1);
   assert.deepEqual(twice, [], 'no file is downloaded twice');
