@@ -191,7 +191,11 @@
 
   // [SECTION] Play: shown once the game runs behind it.
   let ready = false;
+  let stopped = false; // the game could not start, or stopped (onAbort)
   function showStart() {
+    // A game that could not start keeps its message up: no play button over
+    // a game that is not there, and nothing of it kept for offline play.
+    if (stopped) return;
     keepForOffline();
     if (ready) return;
     ready = true;
@@ -273,6 +277,7 @@
       if (hidden && window.Module._busWorkshopHidden) window.Module._busWorkshopHidden(1);
     }],
     onAbort: function (what) {
+      stopped = true;
       console.warn('bus-workshop stopped: ' + what);
       caption.textContent = 'Oh no! Please reload.';
       loading.hidden = false;

@@ -168,6 +168,42 @@ test('settings: local storage survives a reload; a bad value is set aside', asyn
   }
 });
 
+// A broken install (the build list names a scene the data file lacks): the
+// page says the game cannot start, and why, instead of a frozen screen; no
+// play button is offered over a game that is not there.
+test('a game that cannot start says so on the page, with the reason', async () => {
+  const context = await browser.newContext(viewports.phone);
+  try {
+    const page = await context.newPage();
+    await page.route('**/bus-workshop.data', async (route) => {
+      const response = await route.fetch();
+      const body = Buffer.from(await response.body());
+      const at = body.indexOf('"file": "main_menu.json"');
+      if (at >= 0) body.write('"file": "main_menu.jsoX"', at);
+      await route.fulfill({ status: 200, contentType: 'application/octet-stream', body });
+    });
+    const warnings = [];
+    page.on('console', (m) => {
+      if (m.type() === 'warning') warnings.push(m.text());
+    });
+    await page.goto(`${server.url}/index.html`);
+    await page.waitForFunction(() => document.getElementById('caption').textContent.includes('Oh no'), null, {
+      timeout: 60000,
+    });
+    await page.waitForTimeout(1000); // long after the start screen would have come
+    const stopped = warnings.find((w) => w.startsWith('bus-workshop stopped:'));
+    assert.ok(stopped, `the page says why it stopped (${warnings.join(' | ')})`);
+    assert.match(stopped, /could not start: .*main_menu\.jsoX/, 'the reason names the missing scene');
+    assert.match(stopped, /exit code 3/, 'a bad asset is exit code 3, as on the desktop');
+    assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), false, 'the message stays');
+    assert.equal(await page.evaluate(() => document.getElementById('start').hidden), true, 'no play button');
+    const worker = await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length);
+    assert.equal(worker, 0, 'a build that cannot start is not kept for offline play');
+  } finally {
+    await context.close();
+  }
+});
+
 test('offline: after one visit the game loads with no network', async () => {
   const context = await browser.newContext(viewports.phone);
   try {
