@@ -65,7 +65,13 @@ bool MixerAudio::open(std::string& error) {
   std::vector<Pending> waiting = std::move(pending_);
   pending_.clear();
   for (const Pending& p : waiting) {
-    if (Mix_Chunk* c = chunk(p.clip)) start(p.id, c, p.volume, p.loop);
+    // A clip still to be made waits for prepareNext(): the first frame
+    // would otherwise make the whole music (half a second on a slow phone).
+    if (waitsToBeMade(p.clip)) {
+      pending_.push_back(p);
+    } else if (Mix_Chunk* c = chunk(p.clip)) {
+      start(p.id, c, p.volume, p.loop);
+    }
   }
   if (paused_) Mix_Pause(-1);
   return true;
@@ -205,18 +211,52 @@ std::vector<uint8_t> MixerAudio::deviceSamples(const std::string& clip) const {
 
 bool MixerAudio::prepareNext(const std::vector<std::string>& clips) {
   if (!open_) return false;
-  for (const std::string& clip : clips) {
-    if (chunks_.contains(clip)) continue;
+  auto next = [&](const std::string& clip) {
     if (!maker_ || hasFile(clip)) {
       chunk(clip);
+    } else {
+      bool unfinished = false;
+      Mix_Chunk* c = made(clip, kClipSliceMs, unfinished);
+      if (unfinished) return;
+      chunks_.emplace(clip, c);
+    }
+    startWaiting(clip);
+  };
+  // A clip someone is waiting to hear goes first.
+  for (const Pending& p : pending_) {
+    if (!chunks_.contains(p.clip)) {
+      std::string clip = p.clip;
+      next(clip);
       return true;
     }
-    bool unfinished = false;
-    Mix_Chunk* c = made(clip, kClipSliceMs, unfinished);
-    if (!unfinished) chunks_.emplace(clip, c);
+  }
+  for (const std::string& clip : clips) {
+    if (chunks_.contains(clip)) continue;
+    next(clip);
     return true;
   }
   return false;
+}
+
+bool MixerAudio::waitsToBeMade(const std::string& clip) const {
+  return maker_ && !chunks_.contains(clip) && !hasFile(clip);
+}
+
+void MixerAudio::startWaiting(const std::string& clip) {
+  auto it = chunks_.find(clip);
+  Mix_Chunk* c = it == chunks_.end() ? nullptr : it->second;
+  uint32_t now = SDL_GetTicks();
+  std::vector<Pending> ready;
+  std::erase_if(pending_, [&](const Pending& p) {
+    if (p.clip != clip) return false;
+    ready.push_back(p);
+    return true;
+  });
+  for (const Pending& p : ready) {
+    if (!c || (!p.loop && now - p.asked > kLateStartMs)) continue;  // never made, or too late to mean anything
+    start(p.id, c, p.volume, p.loop);
+    if (paused_) Mix_Pause(p.id % kMaxChannels);
+  }
 }
 
 int MixerAudio::idFor(int channel) const {
@@ -258,7 +298,8 @@ void MixerAudio::start(int id, Mix_Chunk* c, float volume, bool loop) {
 }
 
 int MixerAudio::play(const std::string& clip, float volume, bool loop) {
-  if (open_ && !chunk(clip)) return -1;
+  bool later = open_ && waitsToBeMade(clip);
+  if (open_ && !later && !chunk(clip)) return -1;
   int channel = claimChannel();
   if (channel < 0) {
     logWarning("sound \"" + clip + "\": every mixer channel is busy");
@@ -267,8 +308,8 @@ int MixerAudio::play(const std::string& clip, float volume, bool loop) {
   uint32_t& gen = generation_[static_cast<size_t>(channel)];
   gen = gen + 1 < kGenerations ? gen + 1 : 1;
   int id = idFor(channel);
-  if (!open_) {
-    pending_.push_back({id, clip, volume, loop});
+  if (!open_ || later) {
+    pending_.push_back({id, clip, volume, loop, SDL_GetTicks()});
     return id;
   }
   start(id, chunk(clip), volume, loop);
@@ -295,8 +336,8 @@ void MixerAudio::pauseAll(bool paused) {
 bool MixerAudio::sounding(int id) const {
   int channel = 0;
   if (!current(id, channel)) return false;
-  if (!open_) return std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == id; });
-  return Mix_Playing(channel) != 0;
+  if (std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == id; })) return true;
+  return open_ && Mix_Playing(channel) != 0;
 }
 
 }  // namespace bw

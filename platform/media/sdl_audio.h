@@ -34,10 +34,11 @@ namespace bw {
 
 class MixerAudio final : public AudioBackend {
  public:
-  static constexpr int kChannels = 32;        // mixer channels at start
-  static constexpr int kMaxChannels = 1024;   // never more than this
-  static constexpr int kSampleRate = 44100;   // Hz
-  static constexpr int kChunkSamples = 1024;  // samples per mix (about 23 ms)
+  static constexpr int kChannels = 32;           // mixer channels at start
+  static constexpr int kMaxChannels = 1024;      // never more than this
+  static constexpr int kSampleRate = 44100;      // Hz
+  static constexpr int kChunkSamples = 1024;     // samples per mix (about 23 ms)
+  static constexpr uint32_t kLateStartMs = 400;  // a one-shot made later than this is dropped
 
   /// Clips are <clip>.wav in the first of `soundFolders` (each an asset
   /// folder's sounds/) that has one.
@@ -63,6 +64,9 @@ class MixerAudio final : public AudioBackend {
   /// Get the first clip of `clips` that is not ready yet ready now (read, or
   /// made a slice at a time: a few milliseconds of a long clip per call), so
   /// that making the clips can be spread over frames before they are played.
+  /// A clip asked to play before it is made waits for this (it goes first)
+  /// instead of being made in one go; once made, a loop starts however late,
+  /// a one-shot only within kLateStartMs of being asked for.
   /// False when every one is ready, or before the device is open.
   bool prepareNext(const std::vector<std::string>& clips);
 
@@ -94,7 +98,14 @@ class MixerAudio final : public AudioBackend {
     std::string clip;
     float volume = 1.0f;
     bool loop = false;
+    uint32_t asked = 0;  // SDL_GetTicks() when it was asked for
   };
+  // A clip that must be made (no file) and is not ready yet: its plays wait
+  // for prepareNext() to make it a slice at a time.
+  bool waitsToBeMade(const std::string& clip) const;
+  // `clip` has just become ready: its waiting plays start (a one-shot only
+  // if it is not stale by then).
+  void startWaiting(const std::string& clip);
   Mix_Chunk* made(const std::string& clip, double budgetMs, bool& unfinished);
   // A made clip on its way to the device's format.
   struct Converting;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -246,6 +247,41 @@ TEST_F(Mixer, AClipMadeInSlicesSoundsAsItsWavFile) {
   }
   EXPECT_LT(off, static_cast<long long>(got.size() / 2 / 1000)) << "samples more than 64 apart";
   EXPECT_GE(made.play("tone", 1.0f, false), 0);
+}
+
+// The menu's music is asked for at its first step, before the sound device
+// opens and long before the music is made: it waits for its slices, and is
+// never made in one go (half a second of one frame on a slow phone), then
+// plays. A sound asked for while its clip is being made waits the same way.
+TEST_F(Mixer, AClipAskedForBeforeItIsMadeWaitsForItsSlices) {
+  std::vector<int16_t> samples(22050, 1000);
+  bool inOneGo = false;
+  std::map<std::string, int> calls;
+  MixerAudio audio({dir_ / "none"});
+  audio.setClipMaker(
+      [&](const std::string& clip, double budgetMs, std::string&) -> std::optional<MixerAudio::MadeClip> {
+        if (!std::isfinite(budgetMs)) inOneGo = true;
+        if (++calls[clip] < 4) return std::nullopt;  // not finished yet
+        return MixerAudio::MadeClip{samples, 22050};
+      });
+  int music = audio.play("music", 1.0f, true);
+  ASSERT_GE(music, 0);
+  std::string error;
+  ASSERT_TRUE(audio.open(error)) << error;
+  EXPECT_TRUE(audio.sounding(music)) << "waiting counts as sounding";
+  int sparkle = audio.play("sparkle", 1.0f, false);
+  ASSERT_GE(sparkle, 0);
+  EXPECT_TRUE(audio.deviceSamples("music").empty()) << "not made at open";
+  while (audio.prepareNext({"tap"})) {
+  }
+  EXPECT_FALSE(inOneGo) << "no clip was made in one go";
+  EXPECT_EQ(calls["music"], 4);
+  EXPECT_EQ(calls["sparkle"], 4) << "a waited-for clip is made before the rest of the list";
+  EXPECT_FALSE(audio.deviceSamples("music").empty());
+  EXPECT_TRUE(audio.sounding(music)) << "the loop plays once made";
+  EXPECT_TRUE(audio.sounding(sparkle)) << "a one-shot made promptly plays";
+  audio.stop(music);
+  EXPECT_FALSE(audio.sounding(music));
 }
 
 }  // namespace
