@@ -68,7 +68,9 @@ bool MixerAudio::open(std::string& error) {
     // A clip still to be made waits for prepareNext(): the first frame
     // would otherwise make the whole music (half a second on a slow phone).
     if (waitsToBeMade(p.clip)) {
+      // Late counts from now: it could not have sounded before.
       pending_.push_back(p);
+      pending_.back().asked = SDL_GetTicks();
     } else if (Mix_Chunk* c = chunk(p.clip)) {
       start(p.id, c, p.volume, p.loop);
     }
@@ -222,12 +224,16 @@ bool MixerAudio::prepareNext(const std::vector<std::string>& clips) {
     }
     startWaiting(clip);
   };
-  // A clip someone is waiting to hear goes first.
-  for (const Pending& p : pending_) {
-    if (!chunks_.contains(p.clip)) {
-      std::string clip = p.clip;
-      next(clip);
-      return true;
+  // A clip someone is waiting to hear goes first: a one-shot before a loop
+  // (the menu's horn, a second long, before its 22 s of music), so it is
+  // not too late to play.
+  for (bool loops : {false, true}) {
+    for (const Pending& p : pending_) {
+      if (p.loop == loops && !chunks_.contains(p.clip)) {
+        std::string clip = p.clip;
+        next(clip);
+        return true;
+      }
     }
   }
   for (const std::string& clip : clips) {

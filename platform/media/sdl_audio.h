@@ -38,7 +38,7 @@ class MixerAudio final : public AudioBackend {
   static constexpr int kMaxChannels = 1024;      // never more than this
   static constexpr int kSampleRate = 44100;      // Hz
   static constexpr int kChunkSamples = 1024;     // samples per mix (about 23 ms)
-  static constexpr uint32_t kLateStartMs = 400;  // a one-shot made later than this is dropped
+  static constexpr uint32_t kLateStartMs = 600;  // a one-shot made later than this is dropped
 
   /// Clips are <clip>.wav in the first of `soundFolders` (each an asset
   /// folder's sounds/) that has one.
@@ -64,8 +64,8 @@ class MixerAudio final : public AudioBackend {
   /// Get the first clip of `clips` that is not ready yet ready now (read, or
   /// made a slice at a time: a few milliseconds of a long clip per call), so
   /// that making the clips can be spread over frames before they are played.
-  /// A clip asked to play before it is made waits for this (it goes first)
-  /// instead of being made in one go; once made, a loop starts however late,
+  /// A clip asked to play before it is made waits for this (it goes first,
+  /// a one-shot before a loop) instead of being made in one go; once made, a loop starts however late,
   /// a one-shot only within kLateStartMs of being asked for.
   /// False when every one is ready, or before the device is open.
   bool prepareNext(const std::vector<std::string>& clips);

@@ -257,10 +257,12 @@ TEST_F(Mixer, AClipAskedForBeforeItIsMadeWaitsForItsSlices) {
   std::vector<int16_t> samples(22050, 1000);
   bool inOneGo = false;
   std::map<std::string, int> calls;
+  std::vector<std::string> order;  // clips in the order their making began
   MixerAudio audio({dir_ / "none"});
   audio.setClipMaker(
       [&](const std::string& clip, double budgetMs, std::string&) -> std::optional<MixerAudio::MadeClip> {
         if (!std::isfinite(budgetMs)) inOneGo = true;
+        if (order.empty() || order.back() != clip) order.push_back(clip);
         if (++calls[clip] < 4) return std::nullopt;  // not finished yet
         return MixerAudio::MadeClip{samples, 22050};
       });
@@ -277,6 +279,7 @@ TEST_F(Mixer, AClipAskedForBeforeItIsMadeWaitsForItsSlices) {
   EXPECT_FALSE(inOneGo) << "no clip was made in one go";
   EXPECT_EQ(calls["music"], 4);
   EXPECT_EQ(calls["sparkle"], 4) << "a waited-for clip is made before the rest of the list";
+  EXPECT_EQ(order.front(), "sparkle") << "the one-shot before the loop asked for earlier";
   EXPECT_FALSE(audio.deviceSamples("music").empty());
   EXPECT_TRUE(audio.sounding(music)) << "the loop plays once made";
   EXPECT_TRUE(audio.sounding(sparkle)) << "a one-shot made promptly plays";
