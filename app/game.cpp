@@ -29,6 +29,9 @@
 namespace bw {
 namespace {
 
+// Milliseconds of a frame's own work after which it makes no sound slice.
+constexpr double kLongFrameMs = 20.0;
+
 const char* usage() {
   return "usage: bus-workshop [--help] [--version] [--assets DIR] [--trace [FILE|-]] [--scene N]\n"
          "                   [--seconds S] [--input FILE] [--screenshot T:FILE.png]...\n"
@@ -273,8 +276,11 @@ bool Game::frame() {
   }
   // Sounds not ready yet get ready one per frame, the music first: made
   // from their recipes in a browser, read from their WAV files on the
-  // desktop, either way before their first play.
-  if (!first_ && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
+  // desktop, either way before their first play. Not in a frame that is
+  // already long (a scene's load on a slow phone): the slice waits a frame
+  // rather than pile onto it.
+  bool frameLong = std::chrono::duration<double, std::milli>(Clock::now() - now).count() > kLongFrameMs;
+  if (!first_ && !frameLong && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
   // The one place that decides whether this display frame draws and
   // presents: never while hidden, at most 60 times a second, after a step
   // (FrameLoop), and only when the picture changed or a screenshot is due.
