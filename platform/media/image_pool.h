@@ -26,9 +26,10 @@ namespace bw {
 
 // Thread-safe: works on a private copy of the file's bytes and touches no renderer.
 inline SDL_Surface* rasteriseImage(const std::string& bytes, bool svg, int width) {
+  if (svg) return rasteriseSvg(bytes, width);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
+  SDL_Surface* s = IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   return s;
 }

@@ -125,7 +125,10 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
 struct MixerAudio::Converting {
   SDL_AudioStream* stream = nullptr;
   std::vector<int16_t> samples;  // as made
-  int sampleRate = 0;
+  int sampleRate = 0;            // of the samples
+  int deviceRate = 0;            // and of the device, with its channels and format
+  int deviceChannels = 0;
+  Uint16 deviceFormat = 0;
   size_t fed = 0;            // samples given to the stream so far
   std::vector<uint8_t> out;  // in the device's format
   ~Converting() {
@@ -146,11 +149,10 @@ Mix_Chunk* MixerAudio::made(const std::string& clip, double budgetMs, bool& unfi
       logWarning("sound \"" + clip + "\": " + error);
       return nullptr;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
     auto c = std::make_unique<Converting>();
-    if (Mix_QuerySpec(&rate, &format, &channels) != 0)
-      c->stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, sound->sampleRate, format, static_cast<Uint8>(channels), rate);
+    if (Mix_QuerySpec(&c->deviceRate, &c->deviceFormat, &c->deviceChannels) != 0)
+      c->stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, sound->sampleRate, c->deviceFormat,
+                                     static_cast<Uint8>(c->deviceChannels), c->deviceRate);
     if (!c->stream) {
       logWarning("sound \"" + clip + "\": cannot convert it for the device: " + SDL_GetError());
       return nullptr;
@@ -188,12 +190,10 @@ Mix_Chunk* MixerAudio::made(const std::string& clip, double budgetMs, bool& unfi
   SDL_AudioStreamPut(c.stream, silence.data(), static_cast<int>(silence.size() * sizeof(int16_t)));
   SDL_AudioStreamFlush(c.stream);
   drain();
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) != 0 && c.sampleRate > 0) {
+  if (c.sampleRate > 0) {
     auto frames = static_cast<size_t>(
-        std::ceil(static_cast<double>(c.samples.size()) * rate / static_cast<double>(c.sampleRate)));
-    size_t bytes = frames * static_cast<size_t>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+        std::ceil(static_cast<double>(c.samples.size()) * c.deviceRate / static_cast<double>(c.sampleRate)));
+    size_t bytes = frames * static_cast<size_t>(c.deviceChannels) * (SDL_AUDIO_BITSIZE(c.deviceFormat) / 8);
     if (c.out.size() > bytes) c.out.resize(bytes);
   }
   std::vector<uint8_t>& kept = madeSamples_[clip];

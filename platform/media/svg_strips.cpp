@@ -88,13 +88,6 @@ std::optional<std::pair<size_t, std::string_view>> rootTag(const std::string& sv
   return std::pair{start, std::string_view(svg.data() + start, end - start)};
 }
 
-SDL_Surface* rasterise(const std::string& bytes, int width) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, width, 0) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  return s;
-}
-
 // The end of the tag that starts at `at` (one past its '>'), quotes
 // respected; npos if it never closes.
 size_t tagEnd(std::string_view text, size_t at) {
@@ -131,6 +124,14 @@ constexpr int kReachMarginRows = 2;  // rows of that small raster added above an
 constexpr size_t kReachPerStep = 2;  // elements seen per step
 
 }  // namespace
+
+SDL_Surface* rasteriseSvg(const std::string& bytes, int width) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, 0);
+  SDL_RWclose(rw);
+  return s;
+}
 
 std::optional<std::string> svgBand(const std::string& svg, int rasterWidth, int firstRow, int rows) {
   auto root = rootTag(svg);
@@ -219,7 +220,7 @@ bool SvgStrips::start() {
   }
   if (!w || !h || *w <= 0.0f || *h <= 0.0f) {
     // Nothing to cut by: the whole raster at once.
-    surface_ = rasterise(*svg_, options_.width);
+    surface_ = rasteriseSvg(*svg_, options_.width);
     failed_ = surface_ == nullptr;
     height_ = surface_ ? surface_->h : 0;
     next_ = height_;
@@ -233,7 +234,11 @@ bool SvgStrips::start() {
     if (pieces_ && std::count_if(pieces_->pieces.begin(), pieces_->pieces.end(),
                                  [](const SvgPieces::Piece& p) { return p.draws; }) < 2)
       pieces_.reset();
-    if (pieces_) reach_.assign(pieces_->pieces.size(), Reach{});
+    if (pieces_) {
+      reach_.assign(pieces_->pieces.size(), Reach{});
+      for (const SvgPieces::Piece& p : pieces_->pieces)
+        if (!p.draws) shared_ += p.text;
+    }
   }
   return true;
 }
@@ -243,14 +248,11 @@ void SvgStrips::seeReach() {
   // gradients it may use) at a quarter of the width.
   int width = std::max(8, options_.width >> kReachOctaves);
   float scale = static_cast<float>(width) / fileWidth_;
-  std::string shared;
-  for (const SvgPieces::Piece& p : pieces_->pieces)
-    if (!p.draws) shared += p.text;
   for (size_t n = 0; n < kReachPerStep && reachSeen_ < reach_.size(); ++reachSeen_) {
     const SvgPieces::Piece& piece = pieces_->pieces[reachSeen_];
     if (!piece.draws) continue;
     ++n;
-    SDL_Surface* alone = rasterise(pieces_->head + shared + piece.text + pieces_->tail, width);
+    SDL_Surface* alone = rasteriseSvg(pieces_->head + shared_ + piece.text + pieces_->tail, width);
     if (!alone) continue;  // reaches everywhere
     int first = -1, last = -1;
     if (SDL_LockSurface(alone) == 0) {
@@ -297,7 +299,7 @@ bool SvgStrips::makeBand() {
   } else {
     band = svgBand(*svg_, options_.width, next_, rows);
   }
-  SDL_Surface* part = band ? rasterise(*band, options_.width) : nullptr;
+  SDL_Surface* part = band ? rasteriseSvg(*band, options_.width) : nullptr;
   if (!part) return false;
   ++bandsMade_;
   int copied = std::min({rows, part->h, height_ - next_});

@@ -30,6 +30,10 @@ struct SDL_Texture;
 
 namespace bw {
 
+/// `bytes` (an SVG document) rasterised `width` pixels wide, its height to
+/// scale; nullptr if it cannot be read. Thread-safe.
+SDL_Surface* rasteriseSvg(const std::string& bytes, int width);
+
 /// The document `svg` cut down to rows [firstRow, firstRow + rows) of its
 /// raster `rasterWidth` pixels wide; nullopt when its root says too little.
 std::optional<std::string> svgBand(const std::string& svg, int rasterWidth, int firstRow, int rows);
@@ -105,6 +109,7 @@ class SvgStrips {
   int bandRows_ = 0;
   std::optional<SvgPieces> pieces_;  // set when bands leave out what they cannot show
   std::vector<Reach> reach_;         // one per piece, filled a few at a time
+  std::string shared_;               // the pieces that draw nothing (defs, style): in every probe
   size_t reachSeen_ = 0;
   int bandsMade_ = 0;
   long long elementsRasterised_ = 0;

@@ -92,15 +92,14 @@ TEST(SoundClock, PlayingAgainRestartsTheClip) {
 
 // [SECTION] SDL_mixer backend
 
-// A mono 16-bit WAV of `seconds` of a quiet tone.
-void writeWav(const std::filesystem::path& file, double seconds) {
-  const uint32_t rate = 22050;
-  const auto samples = static_cast<uint32_t>(seconds * rate);
+// A mono 16-bit WAV of these samples.
+void writeWavSamples(const std::filesystem::path& file, const std::vector<int16_t>& samples, uint32_t rate) {
+  const auto n = static_cast<uint32_t>(samples.size());
   std::ofstream out(file, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
   out.write("RIFF", 4);
-  u32(36 + samples * 2);
+  u32(36 + n * 2);
   out.write("WAVEfmt ", 8);
   u32(16);
   u16(1);  // PCM
@@ -110,8 +109,16 @@ void writeWav(const std::filesystem::path& file, double seconds) {
   u16(2);         // bytes per frame
   u16(16);        // bits
   out.write("data", 4);
-  u32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 20) % 2 ? 800 : -800));
+  u32(n * 2);
+  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(n) * 2);
+}
+
+// A mono 16-bit WAV of `seconds` of a quiet tone.
+void writeWav(const std::filesystem::path& file, double seconds) {
+  const uint32_t rate = 22050;
+  std::vector<int16_t> samples(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i / 20) % 2 ? 800 : -800);
+  writeWavSamples(file, samples, rate);
 }
 
 class Mixer : public ::testing::Test {
@@ -196,24 +203,7 @@ TEST_F(Mixer, AClipMadeInSlicesSoundsAsItsWavFile) {
   std::vector<int16_t> samples(kSamples);
   for (int i = 0; i < kSamples; ++i)
     samples[static_cast<size_t>(i)] = static_cast<int16_t>(9000.0 * std::sin(i * 0.05) * std::sin(i * 0.0003));
-  {
-    std::ofstream out(dir_ / "tone.wav", std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + kSamples * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(kSamples * 2);
-    out.write(reinterpret_cast<const char*>(samples.data()), kSamples * 2);
-  }
+  writeWavSamples(dir_ / "tone.wav", samples, kRate);
   MixerAudio fromFile({dir_});
   std::string error;
   ASSERT_TRUE(fromFile.open(error)) << error;
