@@ -69,7 +69,7 @@ bool GameWindow::open(const WindowSettings& settings, const AssetPaths& paths, s
     return false;
   }
   renderer_ = std::make_unique<Renderer>(sdl_, paths, ImageCache::Mode::Progressive);
-  renderer_->warmText();
+  renderer_->warm();
   updateArea(nullptr);
   return true;
 }

@@ -203,7 +203,29 @@ bool Renderer::changed(const Runtime& rt, const ScreenLayout& layout) {
          shown_->signature != frameSignature(items_, overlayItems_) || shown_->standIns;
 }
 
-void Renderer::warmText() { text_->warm(); }
+void Renderer::warm() {
+  text_->warm();
+  // One invisible pixel of each: the atlas's and the text's format, the
+  // rasteriser's own (sprites too large for the atlas), and a fill, blended
+  // and not. Flushed now, so the programs are built before any frame.
+  SDL_Rect pixel{0, 0, 1, 1};
+  for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    SDL_Texture* t = SDL_CreateTexture(target_, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!t) continue;
+    const uint32_t clear = 0;
+    SDL_UpdateTexture(t, nullptr, &clear, 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(target_, t, nullptr, &pixel);
+    SDL_RenderFlush(target_);
+    SDL_DestroyTexture(t);
+  }
+  for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+    SDL_SetRenderDrawBlendMode(target_, mode);
+    SDL_SetRenderDrawColor(target_, 0, 0, 0, 0);
+    SDL_RenderFillRect(target_, &pixel);
+  }
+  SDL_RenderFlush(target_);
+}
 
 void Renderer::prepareScene(const SceneDesc& scene, const ScreenLayout& layout) {
   if (layout.view.h <= 0 || !(scene.camera.halfHeight > 0.0f)) return;

@@ -64,8 +64,12 @@ class Renderer {
   /// What the last draw() drew, back to front (tests).
   const std::vector<DrawItem>& drawList() const { return items_; }
   ImageCache& images() { return *images_; }
-  /// Ready the text drawing before the first frame (TextCache::warm).
-  void warmText();
+  /// Ready the drawing before the first frame: the font (TextCache::warm)
+  /// and the GPU's programs for every kind of draw the game makes (a fill,
+  /// a sprite, a text), which a browser's GL builds the first time each is
+  /// used and waits for: otherwise the frame the banner first shows in (the
+  /// menu's first plain box) stalls about 50 ms more on a slow phone.
+  void warm();
   SDL_Renderer* target() const { return target_; }
 
  private:
