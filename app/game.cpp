@@ -261,26 +261,38 @@ bool Game::frame() {
   bool hidden = runtime_->held(Runtime::Hold::Background);
   // Back from the background: on from where it stood, no catch-up.
   if (wasHidden && !hidden) steps = std::min(steps, 1);
+  bool sceneWork = false;
   for (int i = 0; i < steps; ++i) {
     int scene = runtime_->sceneIndex();
+    bool starting = runtime_->sceneStarting();
     logicStep();
     if (stepsToRun_ >= 0 && stepsRun_ >= stepsToRun_) {
       if (trace_) trace_->event("end", {{"frames", int64_t{stepsRun_}}});
       return false;
     }
-    // A step that loaded a scene is the frame's last: its first picture
-    // comes now, and the steps owed since the last frame are let go, so a
-    // slow phone's frame at a level's start is one load, not a load and a
-    // burst of catch-up (the game's clock slips by those steps, unseen).
-    if (runtime_->sceneIndex() != scene) break;
+    // A step that loaded a scene, or that started a loaded one (its
+    // objects' start handlers), is the frame's last: the steps owed since
+    // the last frame are let go, so a slow phone's frame at a level's start
+    // is one load, not a load and a burst of catch-up (the game's clock
+    // slips by those steps, unseen).
+    if (runtime_->sceneIndex() != scene || (starting && !runtime_->sceneStarting())) {
+      sceneWork = true;
+      break;
+    }
   }
   // Sounds not ready yet get ready one per frame, the music first: made
   // from their recipes in a browser, read from their WAV files on the
   // desktop, either way before their first play. Not in a frame that is
-  // already long (a scene's load on a slow phone): the slice waits a frame
-  // rather than pile onto it.
-  bool frameLong = std::chrono::duration<double, std::milli>(Clock::now() - now).count() > kLongFrameMs;
-  if (!first_ && !frameLong && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
+  // that loaded or started a scene (on a slow phone, 10 to 25 ms each) or
+  // that is already long: the slice, and the sprites' making in a browser,
+  // wait a frame rather than pile onto it. A long frame holds them back
+  // never two frames running: a phone whose every frame is long still
+  // makes them, every other frame.
+  bool holdWork = sceneWork || (!heldLastFrame_ &&
+                                std::chrono::duration<double, std::milli>(Clock::now() - now).count() > kLongFrameMs);
+  heldLastFrame_ = holdWork;
+  window_.holdRasterWork(holdWork);
+  if (!first_ && !holdWork && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
   // The one place that decides whether this display frame draws and
   // presents: never while hidden, at most 60 times a second, after a step
   // (FrameLoop), and only when the picture changed or a screenshot is due.

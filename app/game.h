@@ -137,6 +137,7 @@ class Game {
   std::string failure_;
   Clock::time_point last_;
   bool first_ = true;
+  bool heldLastFrame_ = false;  // the last frame made no sound slice and no sprite (frame())
   bool finished_ = false;
 };
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,18 +26,14 @@ MixerAudio::ClipMaker recipeClipMaker(const AssetPaths& paths) {
       if (!sfx::loadRecipeFile(*file, recipe, error)) return std::nullopt;
       it = started->emplace(clip, synth::RecipeRender(std::move(recipe), synth::kDefaultSampleRate)).first;
     }
-    // A piece (one note) at a time, until the budget is spent: a long note
-    // of the music is a few milliseconds on a slow phone.
+    // A piece at a time (a stretch of clearing or levelling, or one note),
+    // until the budget is spent: a long note of the music is a few
+    // milliseconds on a slow phone.
     constexpr std::size_t kPiecesPerCheck = 1;
     auto start = std::chrono::steady_clock::now();
-    if (!it->second.done()) {
-      while (!it->second.step(kPiecesPerCheck)) {
-        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
-          return std::nullopt;  // no error: not finished yet
-      }
-      // Levelled and faded on the next call: for the music that is a slice
-      // of its own.
-      if (std::isfinite(budgetMs)) return std::nullopt;
+    while (!it->second.step(kPiecesPerCheck)) {
+      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+        return std::nullopt;  // no error: not finished yet
     }
     MixerAudio::MadeClip made{it->second.samples(), synth::kDefaultSampleRate};
     started->erase(it);

@@ -177,6 +177,9 @@ class Runtime {
   enum class Hold { Background, Ad };
   void hold(Hold why, bool on);
   bool held() const { return holds_ != 0; }
+  /// A scene is loaded and its first step, which starts its objects (their
+  /// start handlers, sounds and particles), has not run yet.
+  bool sceneStarting() const { return sceneJustLoaded_; }
   bool held(Hold why) const { return (holds_ & holdBit(why)) != 0; }
   /// The trace's clock: the game's time plus the time spent held, and the
   /// frames so counted.

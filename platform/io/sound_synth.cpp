@@ -29,6 +29,9 @@ constexpr double kDronePreroll = 0.1;     // s run before a drone's loop so filt
 constexpr double kDroneCrossfade = 0.05;  // s a drone's end overlaps its start
 constexpr double kMaxOscFraction = 0.45;  // of the sample rate; keeps oscillators below Nyquist
 constexpr double kInt16Full = 32767.0;    // full scale of a 16-bit sample
+// Samples cleared, or levelled, per piece of a RecipeRender: the music's
+// mix alone is megabytes, too much to touch in one frame of a slow phone.
+constexpr std::size_t kStretch = 16 * 1024;
 
 // -------------------------------------------------------------- rendering --
 
@@ -290,57 +293,88 @@ std::size_t recipeSampleCount(const Recipe& recipe, int sampleRate) {
 }
 
 RecipeRender::RecipeRender(Recipe recipe, int sampleRate)
-    : recipe_(std::move(recipe)), sampleRate_(sampleRate), mix_(recipeSampleCount(recipe_, sampleRate), 0.0) {}
+    : recipe_(std::move(recipe)), sampleRate_(sampleRate), length_(recipeSampleCount(recipe_, sampleRate)) {}
 
 bool RecipeRender::step(std::size_t pieces) {
-  // One piece is a drone voice or one hit of a voice, in recipe order: each
-  // voice's noise runs through its hits as in one go, so the samples are
-  // the same however the work is cut.
-  for (; pieces > 0 && voice_ < recipe_.voices.size(); --pieces) {
-    const Voice& v = recipe_.voices[voice_];
-    if (hit_ == 0) noise_ = std::make_unique<Noise>(voiceSeed(recipe_.seed, voice_));
-    if (v.drone) {
-      renderDrone(v, sampleRate_, *noise_, mix_);
-      hit_ = v.hits.size();
-    } else if (hit_ < v.hits.size()) {
-      renderHit(v, v.hits[hit_], sampleRate_, recipe_.loop, *noise_, mix_);
-      ++hit_;
-    }
-    if (hit_ >= v.hits.size()) {
-      ++voice_;
-      hit_ = 0;
+  for (; pieces > 0 && stage_ != Stage::Done; --pieces) {
+    switch (stage_) {
+      case Stage::Clear:
+        if (mix_.capacity() < length_) mix_.reserve(length_);
+        mix_.resize(std::min(length_, mix_.size() + kStretch), 0.0);
+        if (mix_.size() == length_) stage_ = recipe_.voices.empty() ? Stage::Peak : Stage::Voices;
+        break;
+      case Stage::Voices: {
+        // One drone voice or one hit, in recipe order: each voice's noise
+        // runs through its hits as in one go.
+        const Voice& v = recipe_.voices[voice_];
+        if (hit_ == 0) noise_ = std::make_unique<Noise>(voiceSeed(recipe_.seed, voice_));
+        if (v.drone) {
+          renderDrone(v, sampleRate_, *noise_, mix_);
+          hit_ = v.hits.size();
+        } else if (hit_ < v.hits.size()) {
+          renderHit(v, v.hits[hit_], sampleRate_, recipe_.loop, *noise_, mix_);
+          ++hit_;
+        }
+        if (hit_ >= v.hits.size()) {
+          ++voice_;
+          hit_ = 0;
+        }
+        if (voice_ >= recipe_.voices.size()) {
+          noise_.reset();
+          stage_ = Stage::Peak;
+        }
+        break;
+      }
+      case Stage::Peak: {
+        const std::size_t end = std::min(length_, at_ + kStretch);
+        for (; at_ < end; ++at_) peak_ = std::max(peak_, std::abs(mix_[at_]));
+        if (at_ == length_) {
+          at_ = 0;
+          out_.reserve(length_);
+          stage_ = Stage::Level;
+        }
+        break;
+      }
+      case Stage::Level:
+        levelStretch();
+        if (at_ == length_) {
+          mix_ = {};
+          stage_ = Stage::Done;
+        }
+        break;
+      case Stage::Done:
+        break;
     }
   }
   return done();
 }
 
-bool RecipeRender::done() const { return voice_ >= recipe_.voices.size(); }
+void RecipeRender::levelStretch() {
+  const std::size_t n = length_;
+  const double scale = peak_ > 1e-12 ? recipe_.gain / peak_ : 0.0;
+  // A one-shot may be cut off by its length; never let it click.
+  std::size_t fadeIn = 0;
+  std::size_t fadeOut = 0;
+  if (!recipe_.loop) {
+    fadeIn = std::min(n, static_cast<std::size_t>(std::llround(kStartFade * sampleRate_)));
+    fadeOut = std::min(n, static_cast<std::size_t>(std::llround(kEndFade * sampleRate_)));
+  }
+  const std::size_t end = std::min(n, at_ + kStretch);
+  for (; at_ < end; ++at_) {
+    // Scaled, faded in, faded out, in that order, then rounded.
+    double s = mix_[at_] * scale;
+    if (at_ < fadeIn) s *= static_cast<double>(at_) / static_cast<double>(fadeIn);
+    const std::size_t fromEnd = n - 1 - at_;
+    if (fromEnd < fadeOut) s *= static_cast<double>(fromEnd) / static_cast<double>(fadeOut);
+    out_.push_back(static_cast<std::int16_t>(std::clamp(std::round(s * kInt16Full), -kInt16Full, kInt16Full)));
+  }
+}
+
+bool RecipeRender::done() const { return stage_ == Stage::Done; }
 
 std::vector<std::int16_t> RecipeRender::samples() {
   step(std::numeric_limits<std::size_t>::max());
-  std::vector<double>& mix = mix_;
-  const std::size_t n = mix.size();
-  double peak = 0.0;
-  for (const double s : mix) peak = std::max(peak, std::abs(s));
-  const double scale = peak > 1e-12 ? recipe_.gain / peak : 0.0;
-  for (double& s : mix) s *= scale;
-
-  if (!recipe_.loop) {
-    // A one-shot may be cut off by its length; never let it click.
-    const std::size_t fadeIn = std::min(n, static_cast<std::size_t>(std::llround(kStartFade * sampleRate_)));
-    const std::size_t fadeOut = std::min(n, static_cast<std::size_t>(std::llround(kEndFade * sampleRate_)));
-    for (std::size_t i = 0; i < fadeIn; ++i) mix[i] *= static_cast<double>(i) / static_cast<double>(fadeIn);
-    for (std::size_t i = 0; i < fadeOut; ++i) {
-      mix[n - 1 - i] *= static_cast<double>(i) / static_cast<double>(fadeOut);
-    }
-  }
-
-  std::vector<std::int16_t> samples(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double value = std::clamp(std::round(mix[i] * kInt16Full), -kInt16Full, kInt16Full);
-    samples[i] = static_cast<std::int16_t>(value);
-  }
-  return samples;
+  return std::move(out_);
 }
 
 RecipeRender::~RecipeRender() = default;

@@ -46,9 +46,11 @@ std::vector<std::int16_t> renderRecipe(const Recipe& recipe, int sampleRate = kD
 
 class Noise;
 
-// The same rendering cut into pieces (a hit of a voice, or a drone voice),
-// for a caller that spreads a long clip (the music) over frames. The
-// samples are renderRecipe's, however the work is cut.
+// The same rendering cut into pieces, for a caller that spreads a long clip
+// (the music) over frames. A piece is clearing a stretch of the mix, a drone
+// voice or one hit of a voice, or one stretch of the levelling (finding the
+// peak, then scaling, fading and rounding to 16 bits). The samples are
+// renderRecipe's, however the work is cut.
 class RecipeRender {
  public:
   RecipeRender(Recipe recipe, int sampleRate = kDefaultSampleRate);
@@ -56,16 +58,24 @@ class RecipeRender {
   RecipeRender(RecipeRender&&) noexcept;
   RecipeRender& operator=(RecipeRender&&) noexcept;
 
-  // Render up to `pieces` more pieces; true once every voice is rendered.
+  // Does up to `pieces` more pieces; true once the clip is finished.
   bool step(std::size_t pieces);
   bool done() const;
-  // The finished clip (rendering whatever is left first).
+  // The finished clip (doing whatever is left first).
   std::vector<std::int16_t> samples();
 
  private:
+  enum class Stage { Clear, Voices, Peak, Level, Done };
+  void levelStretch();
+
   Recipe recipe_;
   int sampleRate_;
+  std::size_t length_;  // samples in the clip
+  Stage stage_ = Stage::Clear;
   std::vector<double> mix_;
+  std::vector<std::int16_t> out_;
+  std::size_t at_ = 0;     // next sample of the clearing, the peak or the levelling
+  double peak_ = 0.0;      // loudest sample of the mix so far
   std::size_t voice_ = 0;  // the voice being rendered
   std::size_t hit_ = 0;    // its next hit
   std::unique_ptr<Noise> noise_;

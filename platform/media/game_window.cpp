@@ -214,6 +214,8 @@ bool GameWindow::changed(const Runtime& rt) {
   return renderer_->changed(rt, layout_) || dirty_;
 }
 
+void GameWindow::holdRasterWork(bool hold) { renderer_->images().holdJobs(hold); }
+
 bool GameWindow::draw(const Runtime& rt) {
   layout_ = layoutScreen(outputW_, outputH_, rt.bannerStrip());
   area_ = layout_.view;

@@ -58,6 +58,9 @@ class GameWindow {
   /// draws only then: a settled picture (an ad card waiting for its close,
   /// a still scene) costs no drawing and no present.
   bool changed(const Runtime& rt);
+  /// This frame's share of the sprites' making (ImageCache::holdJobs): none
+  /// when the frame is already long.
+  void holdRasterWork(bool hold);
   /// Draw the runtime's frame (not on screen yet); false when the window
   /// keeps its last picture instead (see Renderer::draw).
   bool draw(const Runtime& rt);

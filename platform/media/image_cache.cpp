@@ -326,7 +326,7 @@ void ImageCache::prepare(Image* img, float scale) {
 
 void ImageCache::collect() {
   if (!pool_) return;
-  if (!pool_->threaded()) pool_->runQueued(complete_ ? kMainThreadBudgetMs : kCatchUpBudgetMs);
+  if (!pool_->threaded() && !jobsHeld_) pool_->runQueued(complete_ ? kMainThreadBudgetMs : kCatchUpBudgetMs);
   for (Pool::Done& d : pool_->takeDone()) {
     std::erase(d.image->pending, d.bucket);
     if (d.texture) {

@@ -94,6 +94,10 @@ class ImageCache {
   /// Background work on a frame that draws nothing: runs queued jobs (where
   /// there are no threads, within the per-frame budget) and uploads them.
   void update() { collect(); }
+  /// Where there are no threads: whether this frame runs no queued raster
+  /// job (a frame already long with a scene's load; the next one goes on).
+  /// Finished rasters are still taken. Set again every frame.
+  void holdJobs(bool hold) { jobsHeld_ = hold; }
   /// The best raster for drawing `img` at `scale` now; no texture if it has none yet.
   Found texture(Image* img, float scale);
   /// End of a frame: drops textures unused for a while.
@@ -135,6 +139,7 @@ class ImageCache {
   std::vector<Image*> wantList_;
   std::vector<Image*> asked_;  // the images of the last settle(), for complete()
   bool complete_ = true;
+  bool jobsHeld_ = false;  // see holdJobs
   bool standIns_ = false;
   std::vector<std::unique_ptr<Page>> pages_;  // atlas pages; an empty slot once a page goes
   std::unique_ptr<Pool> pool_;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/media/text_cache.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr float kMinDrawnPixels = 0.01f;  // pixels: thinner quads are not drawn
 constexpr double kStraightAngle = 1e-3;   // degrees: closer to 0 than this draws unrotated
 constexpr float kRadToDeg = 180.0f / kPi;
+constexpr double kPrepareBudgetMs = 3.0;  // per frame, for opening the next scene's images
 
 }  // namespace
 
@@ -232,14 +234,28 @@ void Renderer::prepareScene(const SceneDesc& scene, const ScreenLayout& layout) 
   if (prepared_ != &scene) {
     prepared_ = &scene;
     preparedImages_ = sceneImages(scene);
+    preparedFrom_ = 0;
   }
+  // The first frames open the scene's image files, a few milliseconds' worth
+  // a frame (all at once cost a slow phone 15 ms), and the next frame goes
+  // on from there; once open, the whole list is a few lookups.
+  auto start = std::chrono::steady_clock::now();
   float ppu = static_cast<float>(layout.view.h) / (2.0f * scene.camera.halfHeight);
-  for (const SceneImage& s : preparedImages_) {
+  size_t n = preparedImages_.size();
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (preparedFrom_ + k) % n;
+    if (k > 0 && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >
+                     kPrepareBudgetMs) {
+      preparedFrom_ = i;
+      return;
+    }
+    const SceneImage& s = preparedImages_[i];
     ImageCache::Image* img = images_->image(s.image);
     if (!img) continue;
     Vec2 px = ImageCache::size(*img);
     images_->prepare(img, std::max(s.size.x * ppu / std::max(1.0f, px.x), s.size.y * ppu / std::max(1.0f, px.y)));
   }
+  preparedFrom_ = 0;
 }
 
 bool Renderer::draw(const Runtime& rt, const ScreenLayout& layout) {

@@ -100,6 +100,7 @@ class Renderer {
   std::optional<Shown> shown_;                    // the last picture drawn, if it is still up
   const SceneDesc* prepared_ = nullptr;           // the scene prepareScene() works for
   std::vector<SceneImage> preparedImages_;
+  size_t preparedFrom_ = 0;  // where the next prepareScene() begins (one that ran out of time)
 };
 
 }  // namespace bw

@@ -20,6 +20,11 @@ constexpr int kOutputChannels = 2;  // stereo
 // Milliseconds of clip making per prepareNext(): a slice of the music fits
 // in a frame with room to spare, even on a slow phone.
 constexpr double kClipSliceMs = 4.0;
+// The silence pushed through the resampler after a made clip (see made()),
+// in the clip's samples; room is kept for it at up to this many bytes a
+// sample in the device's format (8 channels of 32 bits).
+constexpr size_t kTailSamples = 4096;
+constexpr size_t kMaxDeviceFrameBytes = 8 * 4;
 // Ids are generation * kMaxChannels + channel; generations wrap well before int overflow.
 constexpr uint32_t kGenerations = 1u << 20;
 
@@ -131,6 +136,13 @@ struct MixerAudio::Converting {
   Uint16 deviceFormat = 0;
   size_t fed = 0;            // samples given to the stream so far
   std::vector<uint8_t> out;  // in the device's format
+  // The clip's length in the device's format.
+  size_t deviceBytes() const {
+    if (sampleRate <= 0) return 0;
+    auto frames = static_cast<size_t>(
+        std::ceil(static_cast<double>(samples.size()) * deviceRate / static_cast<double>(sampleRate)));
+    return frames * static_cast<size_t>(deviceChannels) * (SDL_AUDIO_BITSIZE(deviceFormat) / 8);
+  }
   ~Converting() {
     if (stream) SDL_FreeAudioStream(stream);
   }
@@ -159,11 +171,14 @@ Mix_Chunk* MixerAudio::made(const std::string& clip, double budgetMs, bool& unfi
     }
     c->samples = std::move(sound->samples);
     c->sampleRate = sound->sampleRate;
+    // Room for the whole clip at once (plus the resampler's tail), so no
+    // slice copies what came before it as the buffer grows.
+    c->out.reserve(c->deviceBytes() + kTailSamples * kMaxDeviceFrameBytes);
     it = converting_.emplace(clip, std::move(c)).first;
   }
   // To the device's format a slice at a time (the music is 22 s), as the
   // mixer would convert a WAV file in one go.
-  constexpr size_t kSliceSamples = 16 * 1024;
+  constexpr size_t kSliceSamples = 4 * 1024;
   Converting& c = *it->second;
   auto drain = [&] {
     int ready = SDL_AudioStreamAvailable(c.stream);
@@ -186,16 +201,11 @@ Mix_Chunk* MixerAudio::made(const std::string& clip, double budgetMs, bool& unfi
   // The stream's resampler holds back its last few milliseconds even when
   // flushed: a little silence pushes them through, and the clip is cut to
   // its own length again.
-  std::vector<int16_t> silence(4096, 0);
+  std::vector<int16_t> silence(kTailSamples, 0);
   SDL_AudioStreamPut(c.stream, silence.data(), static_cast<int>(silence.size() * sizeof(int16_t)));
   SDL_AudioStreamFlush(c.stream);
   drain();
-  if (c.sampleRate > 0) {
-    auto frames = static_cast<size_t>(
-        std::ceil(static_cast<double>(c.samples.size()) * c.deviceRate / static_cast<double>(c.sampleRate)));
-    size_t bytes = frames * static_cast<size_t>(c.deviceChannels) * (SDL_AUDIO_BITSIZE(c.deviceFormat) / 8);
-    if (c.out.size() > bytes) c.out.resize(bytes);
-  }
+  if (c.sampleRate > 0 && c.out.size() > c.deviceBytes()) c.out.resize(c.deviceBytes());
   std::vector<uint8_t>& kept = madeSamples_[clip];
   kept = std::move(c.out);
   converting_.erase(it);

@@ -300,9 +300,10 @@ TEST(SynthWav, WritesAPlainPcmFileThatReadsBack) {
   std::filesystem::remove_all(dir);
 }
 
-// The web build makes its clips a few pieces per frame: whatever the cut,
-// the samples are those of one whole render, for the shipped recipes with
-// noise, drones, loops and one-shots alike.
+// The web build makes its clips a few pieces per frame (clearing the mix,
+// the notes, then levelling, each cut up): whatever the cut, the samples are
+// those of one whole render, for the shipped recipes with noise, drones,
+// loops and one-shots alike.
 TEST(SynthRender, ACutUpRenderGivesTheSameSamples) {
   const char* clips[] = {"music", "sanding", "machine", "cong", "tap"};
   const std::size_t cuts[] = {1, 3, 50};
