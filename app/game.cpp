@@ -261,6 +261,9 @@ bool Game::frame() {
   bool hidden = runtime_->held(Runtime::Hold::Background);
   // Back from the background: on from where it stood, no catch-up.
   if (wasHidden && !hidden) steps = std::min(steps, 1);
+  parts_ = {};
+  auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+  Clock::time_point stepsBegan = Clock::now();
   bool sceneWork = false;
   for (int i = 0; i < steps; ++i) {
     int scene = runtime_->sceneIndex();
@@ -288,18 +291,30 @@ bool Game::frame() {
   // wait a frame rather than pile onto it. A long frame holds them back
   // never two frames running: a phone whose every frame is long still
   // makes them, every other frame.
-  bool holdWork = sceneWork || (!heldLastFrame_ &&
-                                std::chrono::duration<double, std::milli>(Clock::now() - now).count() > kLongFrameMs);
+  parts_.steps = since(stepsBegan);
+  bool holdWork = sceneWork || (!heldLastFrame_ && since(now) > kLongFrameMs);
   heldLastFrame_ = holdWork;
+  parts_.held = holdWork;
   window_.holdRasterWork(holdWork);
+  Clock::time_point soundBegan = Clock::now();
   if (!first_ && !holdWork && !clipsToMake_.empty() && !audio_->prepareNext(clipsToMake_)) clipsToMake_.clear();
+  parts_.sound = since(soundBegan);
+  Clock::time_point drawBegan = Clock::now();
   // The one place that decides whether this display frame draws and
   // presents: never while hidden, at most 60 times a second, after a step
   // (FrameLoop), and only when the picture changed or a screenshot is due.
   if (!hidden && loop_.drawDue() && (window_.changed(*runtime_) || screenshotDue())) {
     if (window_.draw(*runtime_)) takeScreenshots();
   }
+  // The sprites' making runs inside the drawing, or inside the swap on a
+  // frame that draws nothing: told apart from each here.
+  double spritesInDraw = window_.takeRasterMs();
+  parts_.draw = std::max(0.0, since(drawBegan) - spritesInDraw);
+  Clock::time_point presentBegan = Clock::now();
   window_.swap();
+  double spritesInSwap = window_.takeRasterMs();
+  parts_.present = std::max(0.0, since(presentBegan) - spritesInSwap);
+  parts_.sprites = spritesInDraw + spritesInSwap;
   if (first_) afterFirstFrame();
   return true;
 }

@@ -83,6 +83,21 @@ class Game {
   /// drawing when one is due. False once the player has closed the window or
   /// --seconds have passed.
   bool frame();
+  /// Where the last frame's time went, in milliseconds: the logic steps, the
+  /// sound making, the sprites' making on the main thread (a browser's
+  /// raster jobs), the rest of the drawing, and the present. `held` says
+  /// the frame made no sound slice or sprite (a scene's load or start, or a
+  /// long frame). The web page keeps these beside each frame's figure, so a
+  /// slow frame says what it did.
+  struct FrameParts {
+    double steps = 0.0;
+    double sound = 0.0;
+    double sprites = 0.0;
+    double draw = 0.0;
+    double present = 0.0;
+    bool held = false;
+  };
+  const FrameParts& lastFrameParts() const { return parts_; }
   /// The page hidden or shown again (the browser's visibilitychange, the
   /// "turn your device" picture): the game holds, silent, and comes back
   /// where it stood, with no catch-up.
@@ -137,6 +152,7 @@ class Game {
   std::string failure_;
   Clock::time_point last_;
   bool first_ = true;
+  FrameParts parts_;
   bool heldLastFrame_ = false;  // the last frame made no sound slice and no sprite (frame())
   bool finished_ = false;
 };

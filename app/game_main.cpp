@@ -16,10 +16,14 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-// Tells the page how long the frame's work took (web/index.html keeps the figures).
-EM_JS(void, reportFrameToPage, (double workMs), {
-  if (Module.busWorkshopFrame) Module.busWorkshopFrame(workMs);
-});
+// Tells the page how long the frame's work took, and where it went (see
+// Game::FrameParts; web/page.js keeps the figures).
+EM_JS(void, reportFrameToPage,
+      (double workMs, double steps, double sound, double sprites, double draw, double present, int held), {
+        if (Module.busWorkshopFrame)
+          Module.busWorkshopFrame(
+              workMs, {steps : steps, sound : sound, sprites : sprites, draw : draw, present : present, held : !!held});
+      });
 
 // A game that cannot start says so on the page, with the reason, instead of
 // a frozen screen.
@@ -44,7 +48,8 @@ void browserFrame(void* arg) {
     emscripten_cancel_main_loop();
     return;
   }
-  reportFrameToPage(emscripten_get_now() - start);
+  const bw::Game::FrameParts& p = game->lastFrameParts();
+  reportFrameToPage(emscripten_get_now() - start, p.steps, p.sound, p.sprites, p.draw, p.present, p.held ? 1 : 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
     firstFrameAt: null, // performance.now() of the game's first frame
     frames: 0,
     work: [], // milliseconds of work per frame, the latest KEEP
+    parts: [], // where each of those frames' work went: {steps, sound, sprites, draw, present, held}
     intervals: [], // milliseconds between successive frames, the latest KEEP
     started: false, // true once the play button's tap has cleared the screen
   };
@@ -33,7 +34,7 @@
     if (list.length >= KEEP) list.shift();
     list.push(value);
   }
-  function onFrame(workMs) {
+  function onFrame(workMs, parts) {
     const now = performance.now();
     if (stats.frames === 0) {
       stats.firstFrameAt = now;
@@ -44,6 +45,7 @@
     lastFrameAt = now;
     stats.frames += 1;
     keep(stats.work, Number(workMs));
+    keep(stats.parts, parts || null);
     wakeLateSound();
     followPixelRatio();
   }

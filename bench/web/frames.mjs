@@ -19,6 +19,7 @@ import fs from 'node:fs';
 
 import {
   GamePage,
+  describeParts,
   firstVisit,
   launchBrowser,
   levelStarts,
@@ -144,7 +145,8 @@ try {
       `bare page ${bareVisit.bytes} bytes in ${bareVisit.requests.length} (ratio ${(visit.bytes / bareVisit.bytes).toFixed(1)})`,
     ...Object.entries(starts).map(
       ([name, f]) =>
-        `${name} start: longest frame of game work ${f.longestMs.toFixed(1)} ms over ${f.frames} frames; ` +
+        `${name} start: longest frame of game work ${f.longestMs.toFixed(1)} ms over ${f.frames} frames ` +
+        `(${describeParts(f.longestParts)}); ` +
         `bare page's longest ${bareLongest.toFixed(2)} ms (ratio ${(f.longestMs / bareLongest).toFixed(0)})`,
     ),
   ];

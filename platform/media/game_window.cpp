@@ -216,6 +216,8 @@ bool GameWindow::changed(const Runtime& rt) {
 
 void GameWindow::holdRasterWork(bool hold) { renderer_->images().holdJobs(hold); }
 
+double GameWindow::takeRasterMs() { return renderer_->images().takeJobsMs(); }
+
 bool GameWindow::draw(const Runtime& rt) {
   layout_ = layoutScreen(outputW_, outputH_, rt.bannerStrip());
   area_ = layout_.view;

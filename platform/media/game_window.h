@@ -61,6 +61,9 @@ class GameWindow {
   /// This frame's share of the sprites' making (ImageCache::holdJobs): none
   /// when the frame is already long.
   void holdRasterWork(bool hold);
+  /// Milliseconds of the sprites' making on this thread since the last call
+  /// (a browser's raster jobs; 0 where threads make them).
+  double takeRasterMs();
   /// Draw the runtime's frame (not on screen yet); false when the window
   /// keeps its last picture instead (see Renderer::draw).
   bool draw(const Runtime& rt);

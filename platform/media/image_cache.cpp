@@ -324,6 +324,13 @@ void ImageCache::prepare(Image* img, float scale) {
   queue(*img, b, false, false);
 }
 
+double ImageCache::takeJobsMs() {
+  if (!pool_) return 0.0;
+  double ms = pool_->ranMs;
+  pool_->ranMs = 0.0;
+  return ms;
+}
+
 void ImageCache::collect() {
   if (!pool_) return;
   if (!pool_->threaded() && !jobsHeld_) pool_->runQueued(complete_ ? kMainThreadBudgetMs : kCatchUpBudgetMs);

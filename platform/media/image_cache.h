@@ -98,6 +98,8 @@ class ImageCache {
   /// job (a frame already long with a scene's load; the next one goes on).
   /// Finished rasters are still taken. Set again every frame.
   void holdJobs(bool hold) { jobsHeld_ = hold; }
+  /// Milliseconds spent running queued jobs on this thread since the last call.
+  double takeJobsMs();
   /// The best raster for drawing `img` at `scale` now; no texture if it has none yet.
   Found texture(Image* img, float scale);
   /// End of a frame: drops textures unused for a while.

@@ -167,6 +167,11 @@ struct ImageCache::Pool {
     auto since = [](std::chrono::steady_clock::time_point t) {
       return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     };
+    struct Tally {
+      double& ms;
+      std::chrono::steady_clock::time_point began;
+      ~Tally() { ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count(); }
+    } tally{ranMs, start};
     for (bool first = true;; first = false) {
       if (!first && since(start) + lastJobMs > budgetMs) return;
       Job job;
@@ -202,6 +207,7 @@ struct ImageCache::Pool {
     }
   }
   double lastJobMs = 0.0;  // how long the last job run by runQueued took
+  double ranMs = 0.0;      // runQueued's time since ImageCache::takeJobsMs last read it
 
   std::vector<Done> takeDone() {
     std::lock_guard lock(mutex);

@@ -18,6 +18,7 @@ import path from 'node:path';
 
 import {
   GamePage,
+  describeParts,
   ensureDir,
   firstVisit,
   launchBrowser,
@@ -321,8 +322,16 @@ test('level starts on a slow phone: each level comes, and its longest frame is m
     await page.waitForTimeout(800);
     const starts = await levelStarts(game);
     for (const [level, f] of Object.entries(starts)) {
-      console.log(`${level} start, CPU 4x slower: longest frame of game work ${f.longestMs.toFixed(1)} ms in ${f.frames} frames`);
+      console.log(
+        `${level} start, CPU 4x slower: longest frame of game work ${f.longestMs.toFixed(1)} ms in ${f.frames} frames ` +
+          `(${describeParts(f.longestParts)})`,
+      );
       assert.ok(f.frames > 0, `${level}: frames were drawn`);
+      // The breakdown is of that frame: its parts fit inside its work.
+      const p = f.longestParts;
+      assert.ok(p, `${level}: the longest frame says where its work went`);
+      const parts = p.steps + p.sound + p.sprites + p.draw + p.present;
+      assert.ok(parts <= f.longestMs + 0.5, `${level}: parts ${parts.toFixed(1)} ms within ${f.longestMs.toFixed(1)} ms`);
     }
     assert.deepEqual(game.errors, []);
     const errors = game.events.filter((e) => e.ev === 'log' && e.level === 'error');

@@ -194,7 +194,13 @@ export class GamePage {
   stats() {
     return this.page.evaluate(() => {
       const s = window.busWorkshop;
-      return { firstFrameAt: s.firstFrameAt, frames: s.frames, work: [...s.work], intervals: [...s.intervals] };
+      return {
+        firstFrameAt: s.firstFrameAt,
+        frames: s.frames,
+        work: [...s.work],
+        parts: [...(s.parts || [])], // the bare page keeps none
+        intervals: [...s.intervals],
+      };
     });
   }
 }
@@ -260,15 +266,29 @@ export async function longestFrame(game, start, until) {
   await until();
   const s = await game.stats();
   // The stats keep the latest frames only: those since `before`.
-  const work = s.work.slice(Math.max(0, s.work.length - (s.frames - before)));
-  return { longestMs: Math.max(0, ...work), frames: work.length };
+  const from = Math.max(0, s.work.length - (s.frames - before));
+  const work = s.work.slice(from);
+  const longestMs = Math.max(0, ...work);
+  const longestParts = work.length ? s.parts[from + work.indexOf(longestMs)] : null;
+  return { longestMs, frames: work.length, longestParts };
+}
+
+// Where a frame's work went, as the browser test and the benchmark print it:
+// "steps 9.1, sound 0.0, sprites 11.2, draw 2.3, present 1.0 ms (held)".
+export function describeParts(p) {
+  if (!p) return 'no breakdown';
+  const ms = (v) => Number(v).toFixed(1);
+  return (
+    `steps ${ms(p.steps)}, sound ${ms(p.sound)}, sprites ${ms(p.sprites)}, draw ${ms(p.draw)}, ` +
+    `present ${ms(p.present)} ms${p.held ? ' (sound and sprites held)' : ''}`
+  );
 }
 
 // The three level starts on the page of `game` (menu shown, sound on):
 // play -> level 1 until its tool rack has arrived; the loading screen -> level
 // 2 and 6 s into it; level 2 -> level 3 and 6 s into it (scenes loaded as
 // the game loads them, through busWorkshopLoad). Resolves to
-// { level1, level2, level3 }, each { longestMs, frames }.
+// { level1, level2, level3 }, each { longestMs, frames, longestParts }.
 export async function levelStarts(game) {
   const load = (index) => game.page.evaluate((n) => Module.ccall('busWorkshopLoad', null, ['number'], [n]), index);
   const intoScene = async (index, from) => {
