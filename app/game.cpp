@@ -283,6 +283,7 @@ bool Game::frame() {
       break;
     }
   }
+  parts_.steps = since(stepsBegan);
   // Sounds not ready yet get ready one per frame, the music first: made
   // from their recipes in a browser, read from their WAV files on the
   // desktop, either way before their first play. Not in a frame that is
@@ -291,7 +292,6 @@ bool Game::frame() {
   // wait a frame rather than pile onto it. A long frame holds them back
   // never two frames running: a phone whose every frame is long still
   // makes them, every other frame.
-  parts_.steps = since(stepsBegan);
   bool holdWork = sceneWork || (!heldLastFrame_ && since(now) > kLongFrameMs);
   heldLastFrame_ = holdWork;
   parts_.held = holdWork;

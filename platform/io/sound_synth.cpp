@@ -299,7 +299,7 @@ bool RecipeRender::step(std::size_t pieces) {
   for (; pieces > 0 && stage_ != Stage::Done; --pieces) {
     switch (stage_) {
       case Stage::Clear:
-        if (mix_.capacity() < length_) mix_.reserve(length_);
+        mix_.reserve(length_);  // once: later calls find the room there
         mix_.resize(std::min(length_, mix_.size() + kStretch), 0.0);
         if (mix_.size() == length_) stage_ = recipe_.voices.empty() ? Stage::Peak : Stage::Voices;
         break;
